@@ -1,0 +1,265 @@
+#include "tests/x11/X11Fixture.h"
+
+#include "platform/window/WindowSystem.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+using namespace X11Fixture;
+using LayoutWindow::Frame;
+using LayoutWindow::Note;
+using LayoutWindow::Plain;
+using LayoutWindow::PumpReady;
+using LayoutWindow::PumpUntil;
+using Platform::Point;
+using Platform::Rect;
+
+namespace {
+
+// No text: what the server shows can be compared with the window's own pixels exactly.
+const wchar_t* const kLayout = LR"(<Window size="320,220" caption="0,0,0,40" roundcorner="10,10">
+  <VerticalLayout bkcolor="#FFFFFFFF">
+    <HorizontalLayout height="40" bkcolor="#FF2060C0">
+      <Label name="title" width="120"/>
+      <Control/>
+      <Button name="pin" width="40" bkcolor="#FF40A040"/>
+      <Button name="closebtn" width="40" bkcolor="#FFC04040"/>
+    </HorizontalLayout>
+    <Edit name="edit" height="30" bkcolor="#FFEEEEEE"/>
+    <Button name="ok" height="40" bkcolor="#FF808080" hotbkcolor="#FF808080"/>
+    <Control/>
+  </VerticalLayout>
+</Window>)";
+
+std::string Xdotool(const std::string& arguments) {
+    return "xdotool " + arguments + " >/dev/null 2>&1";
+}
+
+// "mousemove x y" for a point of the window.
+template <typename Window> std::string MoveTo(Window& window, Point client) {
+    const Point screen = window.Screen(client);
+    return "mousemove " + std::to_string(screen.x) + " " + std::to_string(screen.y);
+}
+
+template <typename Window> Point Centre(Window& window, const wchar_t* name) {
+    const Rect& rect = window.Find(name)->GetPos();
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+template <typename Window> Platform::WindowHandle OpenShown(Window& window, int left = 200, int top = 150) {
+    const Platform::WindowHandle handle = window.Open(Platform::kNoWindow, left, top);
+    EXPECT_TRUE(PumpUntil([&] {
+        return IsShown(handle) && ServerRect(handle) == Platform::GetWindowRect(handle);
+    })) << "server "
+        << ServerRect(handle).left << "," << ServerRect(handle).top;
+    return handle;
+}
+
+} // namespace
+
+TEST(X11Window, MapsAtTheLayoutsSizeWithItsRoundedShape) {
+    Frame window(kLayout);
+    const Platform::WindowHandle handle = OpenShown(window);
+    const Rect rect = ServerRect(handle);
+    EXPECT_EQ(rect, (Rect{200, 150, 520, 370}));
+
+    int count = 0, ordering = 0;
+    XRectangle* shape = XShapeGetRectangles(Observer(), Native(handle), ShapeBounding, &count, &ordering);
+    ASSERT_NE(shape, nullptr);
+    ASSERT_GT(count, 1);
+    // The top row is cut at the corners, a middle row spans the whole width.
+    int topLeft = 320, middleWidth = 0;
+    for (int i = 0; i < count; ++i) {
+        if (shape[i].y == 0)
+            topLeft = std::min<int>(topLeft, shape[i].x);
+        if (shape[i].y <= 110 && shape[i].y + shape[i].height > 110)
+            middleWidth = std::max<int>(middleWidth, shape[i].width);
+    }
+    XFree(shape);
+    EXPECT_GT(topLeft, 0);
+    EXPECT_EQ(middleWidth, 320);
+}
+
+TEST(X11Window, TheCaptionDragsTheWindowAButtonInItDoesNot) {
+    Frame window(kLayout);
+    const Platform::WindowHandle handle = OpenShown(window);
+    const Rect before = Platform::GetWindowRect(handle);
+    const Point grip = window.Screen({60, 20});
+    const std::string drag =
+        "mousemove " + std::to_string(grip.x) + " " + std::to_string(grip.y) +
+        " mousedown 1 sleep 0.2 mousemove_relative 20 15 sleep 0.2 mousemove_relative 20 15"
+        " sleep 0.3 mouseup 1 sleep 0.2";
+    ASSERT_EQ(RunWhilePumping(Xdotool(drag)), 0);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return Platform::GetWindowRect(handle) == Offset(before, 40, 30) &&
+                   ServerRect(handle) == Offset(before, 40, 30);
+        },
+        3000))
+        << "window at " << Platform::GetWindowRect(handle).left << "," << Platform::GetWindowRect(handle).top
+        << ", server at " << ServerRect(handle).left << "," << ServerRect(handle).top;
+
+    // Pressing a button of the caption and moving the pointer moves nothing; a plain click clicks.
+    const Rect moved = Platform::GetWindowRect(handle);
+    const std::string press =
+        MoveTo(window, Centre(window, L"pin")) +
+        " mousedown 1 sleep 0.2 mousemove_relative 5 30 sleep 0.2 mouseup 1 sleep 0.1 " +
+        MoveTo(window, Centre(window, L"pin")) + " click 1";
+    ASSERT_EQ(RunWhilePumping(Xdotool(press)), 0);
+    EXPECT_TRUE(PumpUntil([&] { return window.NotesOf(L"click").size() == 1; }));
+    EXPECT_EQ(Platform::GetWindowRect(handle), moved);
+    EXPECT_EQ(ServerRect(handle), moved);
+}
+
+TEST(X11Window, EscapeDoesNothingButtonsClickAndTypingFillsTheEdit) {
+    Frame window(kLayout);
+    const Platform::WindowHandle handle = OpenShown(window);
+    const std::string actions = MoveTo(window, Centre(window, L"ok")) + " click 1 key Escape " +
+                                MoveTo(window, Centre(window, L"edit")) +
+                                " click 1 sleep 0.1 type --delay 30 'abc中文'";
+    ASSERT_EQ(RunWhilePumping(Xdotool(actions)), 0);
+    EXPECT_TRUE(PumpUntil([&] { return window.Find(L"edit")->GetText() == L"abc中文"; }))
+        << "edit holds " << window.Find(L"edit")->GetText().size() << " characters";
+    EXPECT_TRUE(Platform::IsWindow(handle));
+    std::vector<std::wstring> clicked;
+    for (const Note& note : window.NotesOf(L"click"))
+        clicked.push_back(note.sender);
+    EXPECT_EQ(clicked, (std::vector<std::wstring>{L"ok"}));
+    EXPECT_FALSE(window.NotesOf(L"textchanged").empty());
+}
+
+TEST(X11Window, AModalWindowDisablesItsOwnerUntilItCloses) {
+    Plain owner(kLayout);
+    const Platform::WindowHandle ownerWindow = OpenShown(owner, 100, 100);
+    const Point ownerButton = owner.Screen(Centre(owner, L"ok"));
+    Plain dialog(LR"(<Window size="200,100"><VerticalLayout bkcolor="#FF000000"/></Window>)");
+    const Platform::WindowHandle dialogWindow =
+        dialog.Create(ownerWindow, L"tip", Platform::Style::kPopup, 0, {700, 500, 710, 510});
+    const Window dialogNative = Native(dialogWindow);
+    const std::string display = Server().displayName();
+    // Acts once the dialog is on the screen: clicks the owner (nothing happens), then presses Escape.
+    std::thread user([=] {
+        ::Display* connection = XOpenDisplay(display.c_str());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        XWindowAttributes attributes{};
+        while (std::chrono::steady_clock::now() < deadline &&
+               !(XGetWindowAttributes(connection, dialogNative, &attributes) &&
+                 attributes.map_state == IsViewable))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        XCloseDisplay(connection);
+        std::system(Xdotool("sleep 0.2 mousemove " + std::to_string(ownerButton.x) + " " +
+                            std::to_string(ownerButton.y) + " click 1 sleep 0.2 windowfocus --sync " +
+                            std::to_string(dialogNative) + " key Escape")
+                        .c_str());
+    });
+    const unsigned result = dialog.ShowModal();
+    user.join();
+    EXPECT_EQ(result, 1u);
+    PumpReady();
+    EXPECT_TRUE(owner.NotesOf(L"click").empty());
+    EXPECT_TRUE(Platform::IsWindowEnabled(ownerWindow));
+
+    // Enabled again, the owner takes clicks.
+    ASSERT_EQ(RunWhilePumping(Xdotool(MoveTo(owner, Centre(owner, L"ok")) + " click 1")), 0);
+    EXPECT_TRUE(PumpUntil([&] { return owner.NotesOf(L"click").size() == 1; }));
+}
+
+namespace {
+
+// Records the messages another program or thread sends it.
+class Listening : public Frame {
+public:
+    using Frame::Frame;
+    std::vector<std::pair<unsigned, Platform::WParam>> received;
+
+protected:
+    Platform::LResult HandleCustomMessage(unsigned message, Platform::WParam wParam, Platform::LParam lParam,
+                                          bool& handled) override {
+        if (message == Platform::Msg::kUser + 200 || message == Platform::Msg::kUser + 1000) {
+            received.emplace_back(message, wParam);
+            return 0;
+        }
+        return Frame::HandleCustomMessage(message, wParam, lParam, handled);
+    }
+};
+
+} // namespace
+
+TEST(X11Window, MessagesFromAnotherThreadAndAnotherProgramArriveInOrder) {
+    Listening window(kLayout);
+    const Platform::WindowHandle handle = OpenShown(window);
+    std::thread poster([handle] {
+        for (int i = 1; i <= 20; ++i)
+            Platform::PostMessage(handle, Platform::Msg::kUser + 1000, static_cast<Platform::WParam>(i));
+    });
+    std::string command;
+    for (int i = 1; i <= 5; ++i)
+        command += TestSupport::BinPath("x11-send-message").string() + " " + std::to_string(Native(handle)) +
+                   " 1224 " + std::to_string(i) + " 0 && ";
+    ASSERT_EQ(RunWhilePumping(command + "true"), 0);
+    poster.join();
+    ASSERT_TRUE(PumpUntil([&] { return window.received.size() == 25; }));
+    std::vector<Platform::WParam> fromThread, fromProgram;
+    for (const auto& [message, wParam] : window.received)
+        (message == Platform::Msg::kUser + 200 ? fromProgram : fromThread).push_back(wParam);
+    EXPECT_EQ(fromProgram, (std::vector<Platform::WParam>{1, 2, 3, 4, 5}));
+    ASSERT_EQ(fromThread.size(), 20u);
+    for (size_t i = 0; i < fromThread.size(); ++i)
+        EXPECT_EQ(fromThread[i], i + 1);
+}
+
+TEST(X11Window, MinimiseAndRestore) {
+    Frame window(kLayout);
+    const Platform::WindowHandle handle = OpenShown(window);
+    Platform::ShowWindow(handle, Platform::Show::kMinimize);
+    EXPECT_TRUE(PumpUntil([&] { return !IsShown(handle); }));
+    EXPECT_TRUE(Platform::IsIconic(handle));
+    Platform::ShowWindow(handle, Platform::Show::kRestore);
+    EXPECT_TRUE(PumpUntil([&] { return IsShown(handle); }));
+    EXPECT_FALSE(Platform::IsIconic(handle));
+
+    if (Server().desktop() == XServer::Desktop::Bare)
+        return;
+    // The desktop minimises the window (as a task bar does): the window system learns of it.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = Native(handle);
+    event.xclient.message_type = XInternAtom(Observer(), "WM_CHANGE_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = IconicState;
+    XSendEvent(Observer(), DefaultRootWindow(Observer()), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(Observer());
+    EXPECT_TRUE(PumpUntil([&] { return Platform::IsIconic(handle); }));
+}
+
+TEST(X11Window, TheScreenShowsTheWindowsOwnPixels) {
+    Frame window(kLayout);
+    const Platform::WindowHandle handle = OpenShown(window);
+    // Let every exposure and paint land.
+    PumpUntil([] { return false; }, 300);
+    const Rect rect = Platform::GetWindowRect(handle);
+    const std::vector<std::uint32_t> screen = Screenshot(rect);
+    const Platform::Surface* pixels = Platform::GetWindowPixels(handle);
+    const auto region = Platform::GetWindowRegion(handle);
+    ASSERT_TRUE(pixels && region);
+    ASSERT_EQ(screen.size(), static_cast<size_t>(rect.width() * rect.height()));
+    int compared = 0, different = 0;
+    for (int y = 0; y < rect.height(); ++y) {
+        for (int x = 0; x < rect.width(); ++x) {
+            if (!region->contains({x, y}))
+                continue;
+            ++compared;
+            different +=
+                screen[static_cast<size_t>(y * rect.width() + x)] != (pixels->pixel(x, y) & 0xFFFFFF);
+        }
+    }
+    EXPECT_GT(compared, 60000);
+    EXPECT_EQ(different, 0);
+}
