@@ -1,6 +1,6 @@
 #include "download/MTCurlDownloader.h"
 
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 #include "download/IntegrityCheck.h"
 #include "download/RetryBudget.h"
 #include "platform/TextCodec.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/config/Reporting.h"
+#include "config/Reporting.h"
 #include "install/DownloadInstaller.h"
 #include "install/EarlierInstallation.h"
 #include "install/InstallView.h"

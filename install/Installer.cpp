@@ -1,6 +1,6 @@
 #include "install/Installer.h"
 
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 #include "install/ConsoleChannel.h"
 #include "install/ConsoleLineReader.h"
 #include "install/ConsoleProcess.h"

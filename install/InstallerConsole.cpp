@@ -1,6 +1,6 @@
 #include "install/InstallerConsole.h"
 
-#include "app/config/NumberText.h"
+#include "config/NumberText.h"
 #include "install/ConsoleProtocol.h"
 #include "install/InstallCodes.h"
 #include "platform/TextCodec.h"

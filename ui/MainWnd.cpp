@@ -1,6 +1,6 @@
 #include "ui/MainWnd.h"
 
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 #include "platform/FolderPicker.h"
 #include "platform/Shell.h"
 #include "platform/window/WindowSystem.h"

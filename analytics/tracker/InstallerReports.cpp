@@ -1,7 +1,7 @@
 #include "analytics/tracker/InstallerReports.h"
 
 #include "analytics/tracker/UsageTrackerWrapper.h"
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 #include "platform/TextCodec.h"
 
 namespace quxin::tracking {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "analytics/tracker/TrackerConfig.h"
-#include "app/config/Reporting.h"
+#include "config/Reporting.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "analytics/tracker/NativeUserTracker.h"
 #include "analytics/tracker/QxException.h"
 #include "analytics/tracker/SystemFacts.h"
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 #include "platform/KnownFolders.h"
 #include "platform/TextCodec.h"
 

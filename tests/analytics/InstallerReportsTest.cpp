@@ -2,7 +2,7 @@
 // tracker's start in the installer's entry point.
 #include "analytics/tracker/InstallerReports.h"
 #include "analytics/tracker/UsageTrackerWrapper.h"
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 #include "platform/CrashHandler.h"
 #include "tests/analytics/TrackerFixture.h"
 

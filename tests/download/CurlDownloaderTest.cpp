@@ -1,7 +1,7 @@
 #include "download/CurlDownloader.h"
 #include "download/CurlClient.h"
 
-#include "app/config/Reporting.h"
+#include "config/Reporting.h"
 #include "tests/download/DownloadFixture.h"
 #include "tests/support/ReportRecorder.h"
 

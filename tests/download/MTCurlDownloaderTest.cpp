@@ -1,6 +1,6 @@
 #include "download/MTCurlDownloader.h"
 
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 
 #include "tests/download/DownloadFixture.h"
 #include "tests/support/ReportRecorder.h"

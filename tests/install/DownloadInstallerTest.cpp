@@ -1,6 +1,6 @@
 #include "install/DownloadInstaller.h"
 
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 #include "install/InstallCodes.h"
 #include "utils/ProcessFinder.h"
 

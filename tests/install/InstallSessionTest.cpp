@@ -1,6 +1,6 @@
 #include "install/InstallSession.h"
 
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 #include "download/Downloader.h"
 #include "install/InstallCodes.h"
 

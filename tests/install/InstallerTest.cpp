@@ -1,6 +1,6 @@
 #include "install/Installer.h"
 
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 #include "install/InstallCodes.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/install/SamplePackage.h"

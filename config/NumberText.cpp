@@ -1,4 +1,4 @@
-#include "app/config/NumberText.h"
+#include "config/NumberText.h"
 
 #include <cerrno>
 #include <climits>

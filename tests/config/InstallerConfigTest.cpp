@@ -1,4 +1,4 @@
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 
 #include "tests/support/TestSupport.h"
 

@@ -1,6 +1,6 @@
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 
-#include "app/config/NumberText.h"
+#include "config/NumberText.h"
 #include "platform/KnownFolders.h"
 #include "platform/ProfileFile.h"
 #include "utils/Folders.h"

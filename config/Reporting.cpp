@@ -1,6 +1,6 @@
-#include "app/config/Reporting.h"
+#include "config/Reporting.h"
 
-#include "app/config/InstallerConfig.h"
+#include "config/InstallerConfig.h"
 
 #include <mutex>
 #include <utility>
