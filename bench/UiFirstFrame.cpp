@@ -154,9 +154,9 @@ public:
     int quitAfterTicks = 0;
 
     void Notify(UiLib::NotifyMsg& msg) override {
-        if (msg.sType == L"windowinit")
+        if (msg.type == L"windowinit")
             initialised = true;
-        if (msg.sType == L"timer" && msg.pSender && msg.pSender->GetName() == L"installAnimate" &&
+        if (msg.type == L"timer" && msg.sender && msg.sender->GetName() == L"installAnimate" &&
             ++timerTicks == quitAfterTicks)
             Platform::PostQuitMessage(0);
         CUiFrame::Notify(msg);
@@ -266,9 +266,9 @@ int main(int argc, char** argv) {
     const Phase ticking;
     for (int i = 0; i < ticks; ++i) {
         const double at = Now(CLOCK_THREAD_CPUTIME_ID);
-        UiLib::TEventUI event;
-        event.Type = UiLib::EventType::Timer;
-        event.pSender = label;
+        UiLib::ControlEvent event;
+        event.type = UiLib::EventType::Timer;
+        event.sender = label;
         event.wParam = UiLib::kSequenceTimerId;
         label->Event(event);
         Platform::UpdateWindow(window.GetHWND());

@@ -58,7 +58,7 @@ CMainWnd::~CMainWnd() {
 }
 
 template <typename Control> Control* CMainWnd::Find(const wchar_t* name, const wchar_t* kind) {
-    CControlUI* control = m_PaintManager.FindControl(name);
+    CControlUI* control = m_Manager.FindControl(name);
     return control ? static_cast<Control*>(control->GetInterface(kind)) : nullptr;
 }
 
@@ -79,28 +79,28 @@ void CMainWnd::InitWindow() {
     m_WinCtn = Find<CContainerUI>(L"winCtn", L"Container");
     m_TitleTab = Find<CTabLayoutUI>(L"titleTabLt", L"TabLayout");
     m_MainTab = Find<CTabLayoutUI>(L"mainTabLt", L"TabLayout");
-    m_TitleGroup = m_PaintManager.FindControl(L"titleGrpCtn");
-    m_BackBtn = m_PaintManager.FindControl(L"backBtn");
-    m_TipLbl = m_PaintManager.FindControl(L"tipLbl");
+    m_TitleGroup = m_Manager.FindControl(L"titleGrpCtn");
+    m_BackBtn = m_Manager.FindControl(L"backBtn");
+    m_TipLbl = m_Manager.FindControl(L"tipLbl");
     m_TreatyCb = Find<CCheckBoxUI>(L"treatyCb", L"CheckBox");
     m_TreatyBtn = Find<CCheckBoxUI>(L"treatyBtn", L"CheckBox");
     m_ServiceCb = Find<CCheckBoxUI>(L"serviceCb", L"CheckBox");
-    m_DefaultInstallBtn = m_PaintManager.FindControl(L"defaultInstallBtn");
-    m_CustomeBtn = m_PaintManager.FindControl(L"customeBtn");
-    m_InstallDirEdit = m_PaintManager.FindControl(L"installDirEdit");
+    m_DefaultInstallBtn = m_Manager.FindControl(L"defaultInstallBtn");
+    m_CustomeBtn = m_Manager.FindControl(L"customeBtn");
+    m_InstallDirEdit = m_Manager.FindControl(L"installDirEdit");
     m_CreateDSCb = Find<CCheckBoxUI>(L"createDSCb", L"CheckBox");
     m_CreateQSCb = Find<CCheckBoxUI>(L"createQSCb", L"CheckBox");
-    m_CustomeInstallBtn = m_PaintManager.FindControl(L"customeInstallBtn");
-    m_ProgressAnLb = m_PaintManager.FindControl(L"progressAnLb");
+    m_CustomeInstallBtn = m_Manager.FindControl(L"customeInstallBtn");
+    m_ProgressAnLb = m_Manager.FindControl(L"progressAnLb");
     m_ProgressLb = Find<CLabelUI>(L"progressLb", L"Label");
     m_InstallPrg = Find<CProgressUI>(L"installPrg", L"Progress");
     m_SoftNameLbl = Find<CLabelUI>(L"softNameLbl", L"Label");
-    m_InstallLogo = m_PaintManager.FindControl(L"installLogo");
-    m_FinishedLbl = m_PaintManager.FindControl(L"finishedLbl");
+    m_InstallLogo = m_Manager.FindControl(L"installLogo");
+    m_FinishedLbl = m_Manager.FindControl(L"finishedLbl");
 
     for (const wchar_t* name : {L"softNameLbl", L"bTitleLbl1", L"bTitleLbl2", L"bTitleLbl3"}) {
         if (auto* label = Find<CLabelUI>(name, L"Label")) {
-            const Platform::Font& font = m_PaintManager.GetFont(label->GetFont());
+            const Platform::Font& font = m_Manager.GetFont(label->GetFont());
             label->SetFixedWidth(Platform::MeasureText(kProductName, font).width);
             label->SetText(kProductName);
         }
@@ -124,7 +124,7 @@ void CMainWnd::InitWindow() {
     CenterWindow();
     // The language the earlier installation recorded is in place before the session asks about it.
     if (m_Session->HasEarlierInstall())
-        ApplyLanguageFromInstall(m_PaintManager, m_Session->Earlier().InstallPath);
+        ApplyLanguageFromInstall(m_Manager, m_Session->Earlier().InstallPath);
     m_Session->ActOnEarlierInstall();
 }
 
@@ -155,25 +155,25 @@ LResult CMainWnd::HandleCustomMessage(unsigned message, WParam wParam, LParam lP
 }
 
 void CMainWnd::Notify(NotifyMsg& msg) {
-    CControlUI* root = m_PaintManager.GetRoot();
-    if (msg.sType == L"tabselect") {
+    CControlUI* root = m_Manager.GetRoot();
+    if (msg.type == L"tabselect") {
         OnPageShown();
-    } else if (msg.sType == L"selectchanged") {
-        OnSelectChanged(msg.pSender);
-    } else if (msg.sType == L"timer" && msg.pSender == root && root) {
+    } else if (msg.type == L"selectchanged") {
+        OnSelectChanged(msg.sender);
+    } else if (msg.type == L"timer" && msg.sender == root && root) {
         if (msg.wParam == kBringToFrontTimer) {
             Platform::SetForegroundWindow(m_hWnd);
-            m_PaintManager.KillTimer(root, kBringToFrontTimer);
+            m_Manager.KillTimer(root, kBringToFrontTimer);
         } else if (msg.wParam == kSelfCloseTimer) {
             Close();
-            m_PaintManager.KillTimer(root, kSelfCloseTimer);
+            m_Manager.KillTimer(root, kSelfCloseTimer);
         }
     }
     CUiFrame::Notify(msg);
 }
 
 void CMainWnd::OnClick(NotifyMsg& msg) {
-    const std::wstring& name = msg.pSender->GetName();
+    const std::wstring& name = msg.sender->GetName();
     if (name == L"defaultInstallBtn") {
         const bool agreed = !m_TreatyCb || m_TreatyCb->GetCheck();
         m_Session->InstallDefault(agreed);
@@ -227,7 +227,7 @@ void CMainWnd::OnPageShown() {
         animation->Start();
     if (page == 3) {
         if (animation)
-            m_PaintManager.KillTimer(animation, kAnimationTimer);
+            m_Manager.KillTimer(animation, kAnimationTimer);
         if (auto* finished =
                 m_FinishedLbl ? static_cast<CSequenceLabelUI*>(m_FinishedLbl->GetInterface(L"SequenceLabel"))
                               : nullptr)
@@ -332,8 +332,8 @@ void CMainWnd::EnableInstallButton(bool enabled) {
 }
 
 void CMainWnd::SetTimer(int id, uint32_t delay) {
-    if (CControlUI* root = m_PaintManager.GetRoot())
-        m_PaintManager.SetTimer(root, static_cast<unsigned>(id), delay);
+    if (CControlUI* root = m_Manager.GetRoot())
+        m_Manager.SetTimer(root, static_cast<unsigned>(id), delay);
 }
 
 void CMainWnd::PumpMessages() {
@@ -349,7 +349,7 @@ std::wstring CMainWnd::ProgressFormat() {
 }
 
 std::wstring CMainWnd::InterfaceText(int id) {
-    return m_PaintManager.GetMultiLanguageString(id);
+    return m_Manager.GetMultiLanguageString(id);
 }
 
 } // namespace UiLib

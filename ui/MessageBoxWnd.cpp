@@ -38,17 +38,17 @@ void CMessageBoxWnd::InitWindow() {
     Platform::SetWindowStyle(m_hWnd, (Platform::GetWindowStyle(m_hWnd) & ~kRemoved) | kAdded);
     // The topmost extended bit needs no clearing: the window is made with no extended style and
     // nothing gives it one later.
-    m_OkBtn = m_PaintManager.FindControl(L"okBtn");
-    m_CancelBtn = m_PaintManager.FindControl(L"cancelBtn");
-    m_TextLbl = m_PaintManager.FindControl(L"textLbl");
-    m_CaptionLbl = m_PaintManager.FindControl(L"captionLbl");
+    m_OkBtn = m_Manager.FindControl(L"okBtn");
+    m_CancelBtn = m_Manager.FindControl(L"cancelBtn");
+    m_TextLbl = m_Manager.FindControl(L"textLbl");
+    m_CaptionLbl = m_Manager.FindControl(L"captionLbl");
 }
 
 void CMessageBoxWnd::OnClick(NotifyMsg& msg) {
-    if (msg.pSender == m_OkBtn) {
+    if (msg.sender == m_OkBtn) {
         Close(1);
         m_Result = kOk;
-    } else if (msg.pSender == m_CancelBtn) {
+    } else if (msg.sender == m_CancelBtn) {
         Close(1);
         m_Result = kCancel;
     } else {

@@ -61,8 +61,8 @@ void SequenceAnimation::Start(CControlUI& control) {
     SetTimer(control);
 }
 
-void SequenceAnimation::OnEvent(CControlUI& control, const TEventUI& event) {
-    if (event.Type != EventType::Timer || m_Pattern.empty())
+void SequenceAnimation::OnEvent(CControlUI& control, const ControlEvent& event) {
+    if (event.type != EventType::Timer || m_Pattern.empty())
         return;
     // Without frames no frame is ever past the last one (count - 1 wraps to the largest number), so
     // the number would grow without bound and name pictures that do not exist: the sequence stops.

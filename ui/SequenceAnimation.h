@@ -33,7 +33,7 @@ public:
     void Start(CControlUI& control);
     void KillTimer(CControlUI& control);
     // Called after the control's base has handled `event`: a timer tick shows the next frame.
-    void OnEvent(CControlUI& control, const TEventUI& event);
+    void OnEvent(CControlUI& control, const ControlEvent& event);
 
 private:
     void SetTimer(CControlUI& control);

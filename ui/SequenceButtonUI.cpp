@@ -18,7 +18,7 @@ void CSequenceButtonUI::DoInit() {
     m_Animation.Init(*this);
 }
 
-void CSequenceButtonUI::DoEvent(TEventUI& event) {
+void CSequenceButtonUI::DoEvent(ControlEvent& event) {
     CButtonUI::DoEvent(event);
     m_Animation.OnEvent(*this, event);
 }

@@ -16,7 +16,7 @@ public:
     std::wstring GetClass() const override { return L"SequenceButton"; }
     CControlUI* GetInterface(std::wstring_view name) override;
     void DoInit() override;
-    void DoEvent(TEventUI& event) override;
+    void DoEvent(ControlEvent& event) override;
     void SetAttribute(const std::wstring& name, const std::wstring& value) override;
     void PaintText(Platform::Canvas& canvas) override;
 

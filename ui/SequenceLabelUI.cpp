@@ -14,7 +14,7 @@ void CSequenceLabelUI::DoInit() {
     m_Animation.Init(*this);
 }
 
-void CSequenceLabelUI::DoEvent(TEventUI& event) {
+void CSequenceLabelUI::DoEvent(ControlEvent& event) {
     CLabelUI::DoEvent(event);
     m_Animation.OnEvent(*this, event);
 }

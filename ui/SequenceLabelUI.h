@@ -14,7 +14,7 @@ public:
     std::wstring GetClass() const override { return L"SequenceLabel"; }
     CControlUI* GetInterface(std::wstring_view name) override;
     void DoInit() override;
-    void DoEvent(TEventUI& event) override;
+    void DoEvent(ControlEvent& event) override;
     void SetAttribute(const std::wstring& name, const std::wstring& value) override;
 
     // A printf pattern with one integer placeholder, such as "res\mainWnd\installBtnAnimate\%.3d.png".

@@ -35,7 +35,7 @@ LResult CUiFrame::MessageHandler(unsigned message, WParam wParam, LParam lParam,
 void CUiFrame::InitWindow() {
     constexpr std::uint32_t kCaptionAndMaximise = 0x00C00000 | 0x00010000;
     Platform::SetWindowStyle(m_hWnd, Platform::GetWindowStyle(m_hWnd) & ~kCaptionAndMaximise);
-    if (m_Shadow.ApplyLayoutAttributes(m_PaintManager) && Platform::ShadowsSupported())
+    if (m_Shadow.ApplyLayoutAttributes(m_Manager) && Platform::ShadowsSupported())
         m_Shadow.Create(*this, std::make_unique<DisplayShadow>(m_hWnd));
 }
 

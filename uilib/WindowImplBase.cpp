@@ -44,17 +44,17 @@ std::unique_ptr<CControlUI> WindowImplBase::CreateControl(const std::wstring&) {
 }
 
 void WindowImplBase::OnFinalMessage(WindowHandle) {
-    m_PaintManager.RemovePreMessageFilter(this);
-    m_PaintManager.RemoveNotifier(this);
+    m_Manager.RemovePreMessageFilter(this);
+    m_Manager.RemoveNotifier(this);
 }
 
 void WindowImplBase::Notify(NotifyMsg& msg) {
-    if (msg.sType == L"click" && msg.pSender)
+    if (msg.type == L"click" && msg.sender)
         OnClick(msg);
 }
 
 void WindowImplBase::OnClick(NotifyMsg& msg) {
-    const std::wstring& name = msg.pSender->GetName();
+    const std::wstring& name = msg.sender->GetName();
     if (name == L"closebtn")
         Close(1);
     else if (name == L"minbtn")
@@ -65,7 +65,7 @@ void WindowImplBase::OnClick(NotifyMsg& msg) {
         SendMessage(Msg::kSysCommand, SysCommand::kRestore);
 }
 
-LResult WindowImplBase::ResponseDefaultKeyEvent(WParam key) {
+LResult WindowImplBase::HandleDialogKey(WParam key) {
     if (key == Key::kEscape) {
         Close(1);
         return 1;
@@ -75,7 +75,7 @@ LResult WindowImplBase::ResponseDefaultKeyEvent(WParam key) {
 
 LResult WindowImplBase::MessageHandler(unsigned message, WParam wParam, LParam, bool&) {
     if (message == Msg::kKeyDown && (wParam == Key::kReturn || wParam == Key::kEscape))
-        return ResponseDefaultKeyEvent(wParam);
+        return HandleDialogKey(wParam);
     return 0;
 }
 
@@ -107,7 +107,7 @@ LResult WindowImplBase::OnNcHitTest(unsigned, WParam, LParam lParam, bool&) {
     const Point point = ScreenToClient(m_hWnd, UnpackPoint(lParam));
     const Rect client = GetClientRect(m_hWnd);
     if (!IsZoomed(m_hWnd)) {
-        const Rect& box = m_PaintManager.GetSizeBox();
+        const Rect& box = m_Manager.GetSizeBox();
         if (point.y < client.top + box.top) {
             if (point.x < client.left + box.left)
                 return HitTest::kTopLeft;
@@ -127,10 +127,10 @@ LResult WindowImplBase::OnNcHitTest(unsigned, WParam, LParam lParam, bool&) {
         if (point.x > client.right - box.right)
             return HitTest::kRight;
     }
-    const Rect& caption = m_PaintManager.GetCaptionRect();
+    const Rect& caption = m_Manager.GetCaptionRect();
     if (point.x >= client.left + caption.left && point.x < client.right - caption.right &&
         point.y >= caption.top && point.y < caption.bottom) {
-        CControlUI* control = m_PaintManager.FindControl(point);
+        CControlUI* control = m_Manager.FindControl(point);
         if (control && !IsPressable(control->GetClass()))
             return HitTest::kCaption;
     }
@@ -154,7 +154,7 @@ LResult WindowImplBase::OnMouseHover(unsigned, WParam, LParam, bool& handled) {
 }
 
 LResult WindowImplBase::OnSize(unsigned, WParam wParam, LParam lParam, bool& handled) {
-    const Size round = m_PaintManager.GetRoundCorner();
+    const Size round = m_Manager.GetRoundCorner();
     if (wParam != SizeKind::kMinimized && (round.width != 0 || round.height != 0)) {
         const Point size = UnpackPoint(lParam);
         SetWindowRegion(m_hWnd, WindowRegion{{size.x + 1, size.y + 1}, round.width, round.height});
@@ -177,9 +177,9 @@ LResult WindowImplBase::OnSysCommand(unsigned message, WParam wParam, LParam lPa
     const LResult result = DefWindowProc(m_hWnd, message, wParam, lParam);
     const bool zoomed = IsZoomed(m_hWnd);
     if (wasZoomed != zoomed) {
-        if (CControlUI* maximise = m_PaintManager.FindControl(L"maxbtn"))
+        if (CControlUI* maximise = m_Manager.FindControl(L"maxbtn"))
             maximise->SetVisible(!zoomed);
-        if (CControlUI* restore = m_PaintManager.FindControl(L"restorebtn"))
+        if (CControlUI* restore = m_Manager.FindControl(L"restorebtn"))
             restore->SetVisible(zoomed);
     }
     return result;
@@ -188,15 +188,15 @@ LResult WindowImplBase::OnSysCommand(unsigned message, WParam wParam, LParam lPa
 LResult WindowImplBase::OnCreate(unsigned, WParam, LParam, bool&) {
     SetWindowStyle(m_hWnd,
                    (GetWindowStyle(m_hWnd) & ~kFrameBits) | Style::kClipChildren | Style::kClipSiblings);
-    m_PaintManager.Init(m_hWnd);
-    m_PaintManager.AddPreMessageFilter(this);
+    m_Manager.Init(m_hWnd);
+    m_Manager.AddPreMessageFilter(this);
 
     SkinResources& resources = SkinResources::Process();
     if (resources.ResourcePath().empty())
         resources.SetResourcePath(ExecutableDir() + L"/" + GetSkinFolder());
     const ResourceType type = GetResourceType();
     if (type == ResourceType::ZipFile) {
-        resources.SetArchiveFile(GetZIPFileName(), true);
+        resources.SetArchiveFile(GetSkinArchivePath(), true);
     } else if (type == ResourceType::ZipResource) {
         const std::span<const uint8_t> package = FindResource(GetResourceID(), "ZIPRES");
         // Without its package the window stays empty.
@@ -207,12 +207,12 @@ LResult WindowImplBase::OnCreate(unsigned, WParam, LParam, bool&) {
 
     CLayoutBuilder builder;
     std::unique_ptr<CControlUI> root = type == ResourceType::Resource
-                                           ? builder.Create(GetSkinFile(), L"xml", this, &m_PaintManager)
-                                           : builder.Create(GetSkinFile(), {}, this, &m_PaintManager);
+                                           ? builder.Create(GetSkinFile(), L"xml", this, &m_Manager)
+                                           : builder.Create(GetSkinFile(), {}, this, &m_Manager);
     if (!root)
         LayoutFailed(builder);
-    m_PaintManager.AttachDialog(std::move(root));
-    m_PaintManager.AddNotifier(this);
+    m_Manager.SetRoot(std::move(root));
+    m_Manager.AddNotifier(this);
     InitWindow();
     return 0;
 }
@@ -335,7 +335,7 @@ LResult WindowImplBase::HandleMessage(unsigned message, WParam wParam, LParam lP
     if (handled)
         return custom;
     LResult result = 0;
-    if (m_PaintManager.MessageHandler(message, wParam, lParam, result))
+    if (m_Manager.MessageHandler(message, wParam, lParam, result))
         return result;
     return CWindowWnd::HandleMessage(message, wParam, lParam);
 }

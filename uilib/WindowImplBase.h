@@ -26,7 +26,7 @@ public:
     // A window still open is closed here, while its manager is still there to see it go.
     ~WindowImplBase() override;
 
-    CWindowManagerUI& GetManager() { return m_PaintManager; }
+    CWindowManagerUI& GetManager() { return m_Manager; }
 
     void Notify(NotifyMsg& msg) override;
     LResult MessageHandler(unsigned message, WParam wParam, LParam lParam, bool& handled) override;
@@ -43,9 +43,9 @@ protected:
     virtual void OnClick(NotifyMsg& msg);
     virtual std::wstring GetSkinFolder() const { return {}; }
     virtual std::wstring GetSkinFile() const = 0;
-    virtual LResult ResponseDefaultKeyEvent(WParam key);
+    virtual LResult HandleDialogKey(WParam key);
     virtual ResourceType GetResourceType() const { return ResourceType::File; }
-    virtual std::wstring GetZIPFileName() const { return {}; }
+    virtual std::wstring GetSkinArchivePath() const { return {}; }
     virtual int GetResourceID() const { return 0; }
     virtual std::wstring QueryControlText(const std::wstring&, const std::wstring&) { return {}; }
 
@@ -76,7 +76,7 @@ protected:
     // What happens when the layout cannot be built: the message, then the end of the process.
     [[noreturn]] virtual void LayoutFailed(const CLayoutBuilder& builder);
 
-    CWindowManagerUI m_PaintManager;
+    CWindowManagerUI m_Manager;
 };
 
 } // namespace UiLib

@@ -49,7 +49,7 @@ void CWindowManagerUI::Init(Platform::WindowHandle window) {
         ThreadManagers().push_back(this);
 }
 
-bool CWindowManagerUI::AttachDialog(std::unique_ptr<CControlUI> root) {
+bool CWindowManagerUI::SetRoot(std::unique_ptr<CControlUI> root) {
     if (!root)
         return false;
     m_Root.reset();
@@ -76,7 +76,7 @@ void CWindowManagerUI::InitControls(CControlUI* control, CControlUI* parent) {
     EnterNames(*control);
 }
 
-void CWindowManagerUI::ReapObjects(CControlUI* control) {
+void CWindowManagerUI::ForgetControl(CControlUI* control) {
     if (m_Focus == control)
         m_Focus = nullptr;
     if (m_Hot == control)
@@ -86,7 +86,7 @@ void CWindowManagerUI::ReapObjects(CControlUI* control) {
     KillTimer(control);
     std::erase_if(m_Names, [control](const auto& entry) { return entry.second == control; });
     std::lock_guard lock(m_AsyncLock);
-    std::erase_if(m_AsyncNotify, [control](const NotifyMsg& msg) { return msg.pSender == control; });
+    std::erase_if(m_AsyncNotify, [control](const NotifyMsg& msg) { return msg.sender == control; });
 }
 
 CControlUI* CWindowManagerUI::FindControl(const std::wstring& name) const {
@@ -120,15 +120,15 @@ void CWindowManagerUI::RemovePreMessageFilter(IMessageFilterUI* filter) {
 void CWindowManagerUI::SendNotify(CControlUI* sender, const std::wstring& type, Platform::WParam wParam,
                                   Platform::LParam lParam, bool async, bool allowRepeat) {
     NotifyMsg msg;
-    msg.sType = type;
-    msg.pSender = sender;
+    msg.type = type;
+    msg.sender = sender;
     msg.wParam = wParam;
     msg.lParam = lParam;
     SendNotify(msg, async, allowRepeat);
 }
 
 void CWindowManagerUI::SendNotify(NotifyMsg& msg, bool async, bool allowRepeat) {
-    msg.dwTimestamp = Milliseconds();
+    msg.time = Milliseconds();
     if (!async) {
         Deliver(msg);
         return;
@@ -140,12 +140,12 @@ void CWindowManagerUI::SendNotify(NotifyMsg& msg, bool async, bool allowRepeat) 
             allowRepeat
                 ? m_AsyncNotify.end()
                 : std::find_if(m_AsyncNotify.begin(), m_AsyncNotify.end(), [&](const NotifyMsg& each) {
-                      return each.pSender == msg.pSender && each.sType == msg.sType;
+                      return each.sender == msg.sender && each.type == msg.type;
                   });
         if (queued != m_AsyncNotify.end()) {
             queued->wParam = msg.wParam;
             queued->lParam = msg.lParam;
-            queued->dwTimestamp = msg.dwTimestamp;
+            queued->time = msg.time;
         } else {
             m_AsyncNotify.push_back(msg);
             wake = !std::exchange(m_AsyncWakePending, true);
@@ -167,9 +167,9 @@ void CWindowManagerUI::DeliverAsyncNotifications() {
 }
 
 void CWindowManagerUI::Deliver(NotifyMsg& msg) {
-    msg.ptMouse = m_LastMouse;
-    if (msg.pSender)
-        msg.pSender->CallNotifyListeners(msg);
+    msg.point = m_LastMouse;
+    if (msg.sender)
+        msg.sender->CallNotifyListeners(msg);
     // A listener may add or remove listeners while it runs.
     const std::vector<INotifyUI*> notifiers = m_Notifiers;
     for (INotifyUI* notifier : notifiers)
@@ -224,12 +224,12 @@ void CWindowManagerUI::KillTimer(CControlUI* control) {
 void CWindowManagerUI::OnTimer(unsigned localId) {
     for (const TimerRecord& timer : m_Timers) {
         if (timer.localId == localId && !timer.killed) {
-            TEventUI event;
-            event.Type = EventType::Timer;
-            event.pSender = timer.control;
+            ControlEvent event;
+            event.type = EventType::Timer;
+            event.sender = timer.control;
             event.wParam = timer.timerId;
-            event.dwTimestamp = Milliseconds();
-            event.ptMouse = m_LastMouse;
+            event.time = Milliseconds();
+            event.point = m_LastMouse;
             timer.control->Event(event);
             return;
         }
@@ -243,18 +243,18 @@ void CWindowManagerUI::SetFocus(CControlUI* control) {
     if (control == m_Focus)
         return;
     if (CControlUI* old = std::exchange(m_Focus, nullptr)) {
-        TEventUI event;
-        event.Type = EventType::KillFocus;
-        event.pSender = control;
-        event.dwTimestamp = Milliseconds();
+        ControlEvent event;
+        event.type = EventType::KillFocus;
+        event.sender = control;
+        event.time = Milliseconds();
         old->Event(event);
     }
     if (control && control->GetManager() == this && control->IsVisible() && control->IsEnabled()) {
         m_Focus = control;
-        TEventUI event;
-        event.Type = EventType::SetFocus;
-        event.pSender = control;
-        event.dwTimestamp = Milliseconds();
+        ControlEvent event;
+        event.type = EventType::SetFocus;
+        event.sender = control;
+        event.time = Milliseconds();
         control->Event(event);
     }
 }
@@ -387,20 +387,20 @@ void CWindowManagerUI::SetHot(CControlUI* control, Point point, Platform::WParam
                               Platform::LParam lParam) {
     if (control == m_Hot)
         return;
-    TEventUI event;
-    event.ptMouse = point;
+    ControlEvent event;
+    event.point = point;
     event.wParam = wParam;
     event.lParam = lParam;
-    event.dwTimestamp = Milliseconds();
+    event.time = Milliseconds();
     if (CControlUI* left = std::exchange(m_Hot, nullptr)) {
-        event.Type = EventType::MouseLeave;
-        event.pSender = left;
+        event.type = EventType::MouseLeave;
+        event.sender = left;
         left->Event(event);
     }
     if (control) {
         m_Hot = control;
-        event.Type = EventType::MouseEnter;
-        event.pSender = control;
+        event.type = EventType::MouseEnter;
+        event.sender = control;
         control->Event(event);
     }
 }
@@ -410,25 +410,25 @@ void CWindowManagerUI::OnMouse(unsigned message, Platform::WParam wParam, Platfo
     const Point point =
         message == Msg::kMouseWheel ? ScreenToClient(m_Window, UnpackPoint(lParam)) : UnpackPoint(lParam);
     m_LastMouse = point;
-    TEventUI event;
-    event.ptMouse = point;
+    ControlEvent event;
+    event.point = point;
     event.wParam = wParam;
     event.lParam = lParam;
-    event.wKeyState = static_cast<unsigned>(wParam);
-    event.dwTimestamp = Milliseconds();
+    event.modifiers = static_cast<unsigned>(wParam);
+    event.time = Milliseconds();
     switch (message) {
     case Msg::kMouseMove: {
         CControlUI* under = FindControl(point);
         SetHot(under, point, wParam, lParam);
-        event.Type = EventType::SetCursor;
+        event.type = EventType::SetCursor;
         if (under)
             under->Event(event);
         else
             Platform::SetCursor(m_Window, Cursor::Arrow);
         CControlUI* target = m_Captured ? m_Captured : m_Hot;
         if (target) {
-            event.Type = EventType::MouseMove;
-            event.pSender = target;
+            event.type = EventType::MouseMove;
+            event.sender = target;
             target->Event(event);
         }
         return;
@@ -441,8 +441,8 @@ void CWindowManagerUI::OnMouse(unsigned message, Platform::WParam wParam, Platfo
         m_Captured = control;
         control->SetFocus();
         SetCapture();
-        event.Type = message == Msg::kLButtonDown ? EventType::ButtonDown : EventType::DoubleClick;
-        event.pSender = control;
+        event.type = message == Msg::kLButtonDown ? EventType::ButtonDown : EventType::DoubleClick;
+        event.sender = control;
         control->Event(event);
         return;
     }
@@ -451,15 +451,15 @@ void CWindowManagerUI::OnMouse(unsigned message, Platform::WParam wParam, Platfo
         ReleaseCapture();
         if (!control)
             return;
-        event.Type = EventType::ButtonUp;
-        event.pSender = control;
+        event.type = EventType::ButtonUp;
+        event.sender = control;
         control->Event(event);
         return;
     }
     case Msg::kMouseWheel:
         if (CControlUI* control = FindControl(point)) {
-            event.Type = EventType::ScrollWheel;
-            event.pSender = control;
+            event.type = EventType::ScrollWheel;
+            event.sender = control;
             control->Event(event);
         }
         return;
@@ -475,15 +475,15 @@ void CWindowManagerUI::OnMouse(unsigned message, Platform::WParam wParam, Platfo
 void CWindowManagerUI::OnKey(unsigned message, Platform::WParam wParam) {
     if (!m_Focus)
         return;
-    TEventUI event;
-    event.Type = message == Platform::Msg::kKeyDown ? EventType::KeyDown
+    ControlEvent event;
+    event.type = message == Platform::Msg::kKeyDown ? EventType::KeyDown
                  : message == Platform::Msg::kKeyUp ? EventType::KeyUp
                                                     : EventType::Char;
-    event.pSender = m_Focus;
-    event.chKey = static_cast<wchar_t>(wParam);
+    event.sender = m_Focus;
+    event.key = static_cast<wchar_t>(wParam);
     event.wParam = wParam;
-    event.ptMouse = m_LastMouse;
-    event.dwTimestamp = Milliseconds();
+    event.point = m_LastMouse;
+    event.time = Milliseconds();
     m_Focus->Event(event);
 }
 
@@ -518,10 +518,10 @@ bool CWindowManagerUI::MessageHandler(unsigned message, Platform::WParam wParam,
     case Msg::kCaptureChanged:
         // The capture went elsewhere (a disabled window, a move by the system): the press is over.
         if (CControlUI* control = std::exchange(m_Captured, nullptr)) {
-            TEventUI event;
-            event.Type = EventType::ButtonUp;
-            event.pSender = control;
-            event.ptMouse = {-1, -1};
+            ControlEvent event;
+            event.type = EventType::ButtonUp;
+            event.sender = control;
+            event.point = {-1, -1};
             control->Event(event);
         }
         return false;

@@ -18,11 +18,10 @@ namespace UiLib {
 
 // A control's notification to the window: "click", "selectchanged", "timer", ...
 struct NotifyMsg {
-    std::wstring sType;
-    std::wstring sVirtualWnd;
-    CControlUI* pSender = nullptr;
-    std::uint32_t dwTimestamp = 0;
-    Point ptMouse;
+    std::wstring type;
+    CControlUI* sender = nullptr;
+    std::uint32_t time = 0;
+    Point point;
     Platform::WParam wParam = 0;
     Platform::LParam lParam = 0;
 };
@@ -67,12 +66,12 @@ public:
     Platform::WindowHandle GetPaintWindow() const { return m_Window; }
 
     // The manager takes the tree; every control is bound and its name entered.
-    bool AttachDialog(std::unique_ptr<CControlUI> root);
+    bool SetRoot(std::unique_ptr<CControlUI> root);
     CControlUI* GetRoot() const { return m_Root.get(); }
     // Binds a subtree added after the attachment (and enters its names).
     void InitControls(CControlUI* control, CControlUI* parent = nullptr);
     // Forgets a control that is being destroyed: name, focus, hover, capture, timers, queued notifications.
-    void ReapObjects(CControlUI* control);
+    void ForgetControl(CControlUI* control);
 
     CControlUI* FindControl(const std::wstring& name) const;
     CControlUI* FindControl(Point point) const;

@@ -49,10 +49,10 @@ protected:
     }
 
     void Press() {
-        TEventUI event;
-        event.Type = EventType::ButtonDown;
-        event.pSender = &m_Button;
-        event.ptMouse = {60, 15};
+        ControlEvent event;
+        event.type = EventType::ButtonDown;
+        event.sender = &m_Button;
+        event.point = {60, 15};
         m_Button.Event(event);
         ASSERT_TRUE(m_Button.GetButtonState() & ControlState::kPushed);
     }

@@ -39,9 +39,9 @@ public:
 
 // One tick of a sequence control's frame timer, as its window manager delivers it.
 inline void Tick(UiLib::CControlUI& control) {
-    UiLib::TEventUI event;
-    event.Type = UiLib::EventType::Timer;
-    event.pSender = &control;
+    UiLib::ControlEvent event;
+    event.type = UiLib::EventType::Timer;
+    event.sender = &control;
     event.wParam = UiLib::kSequenceTimerId;
     control.Event(event);
 }

@@ -61,7 +61,7 @@ public:
     std::function<std::unique_ptr<UiLib::CControlUI>(const std::wstring&)> factory;
 
     void Notify(UiLib::NotifyMsg& msg) override {
-        notes.push_back({msg.sType, msg.pSender ? msg.pSender->GetName() : L"", msg.wParam, msg.lParam});
+        notes.push_back({msg.type, msg.sender ? msg.sender->GetName() : L"", msg.wParam, msg.lParam});
         Base::Notify(msg);
     }
     std::unique_ptr<UiLib::CControlUI> CreateControl(const std::wstring& className) override {
@@ -74,7 +74,7 @@ public:
                 found.push_back(note);
         return found;
     }
-    UiLib::CControlUI* Find(const std::wstring& name) { return this->m_PaintManager.FindControl(name); }
+    UiLib::CControlUI* Find(const std::wstring& name) { return this->m_Manager.FindControl(name); }
 
     // Creates the window at (left, top), shows it and runs messages until it has painted once.
     Platform::WindowHandle Open(Platform::WindowHandle owner = Platform::kNoWindow, int left = 100, int top = 100) {

@@ -212,10 +212,10 @@ TEST(LayoutWindowTest, NotificationsSynchronousAsynchronousAndFromOtherThreads) 
     CControlUI* title = window.Find(L"title");
     CControlUI* next = window.Find(L"next");
     std::vector<std::wstring> order;
-    title->AddNotifyListener([&](NotifyMsg& msg) { order.push_back(L"own:" + msg.sType); });
+    title->AddNotifyListener([&](NotifyMsg& msg) { order.push_back(L"own:" + msg.type); });
     struct Second : INotifyUI {
         std::vector<std::wstring>* order;
-        void Notify(NotifyMsg& msg) override { order->push_back(L"second:" + msg.sType); }
+        void Notify(NotifyMsg& msg) override { order->push_back(L"second:" + msg.type); }
     } second;
     second.order = &order;
     manager.AddNotifier(&second);

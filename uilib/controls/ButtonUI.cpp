@@ -113,17 +113,17 @@ void CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value
         CLabelUI::SetAttribute(name, value);
 }
 
-void CButtonUI::DoEvent(TEventUI& event) {
+void CButtonUI::DoEvent(ControlEvent& event) {
     using Platform::Key::kReturn;
     using Platform::Key::kSpace;
-    const bool inside = m_Pos.contains(event.ptMouse);
-    switch (event.Type) {
+    const bool inside = m_Pos.contains(event.point);
+    switch (event.type) {
     case EventType::SetFocus:
     case EventType::KillFocus:
         CLabelUI::DoEvent(event);
         return;
     case EventType::KeyDown:
-        if (IsKeyboardEnabled() && (event.chKey == kSpace || event.chKey == kReturn)) {
+        if (IsKeyboardEnabled() && (event.key == kSpace || event.key == kReturn)) {
             Activate();
             return;
         }

@@ -29,7 +29,7 @@ public:
     std::uint32_t GetPushedTextColor() const { return m_PushedTextColor; }
 
     void SetAttribute(const std::wstring& name, const std::wstring& value) override;
-    void DoEvent(TEventUI& event) override;
+    void DoEvent(ControlEvent& event) override;
     void PaintText(Platform::Canvas& canvas) override;
     void PaintStatusImage(Platform::Canvas& canvas, const Rect& paint) override;
 

@@ -33,7 +33,7 @@ bool CContainerUI::AddAt(std::unique_ptr<CControlUI> control, int index) {
         m_Manager->InitControls(added, this);
     else
         added->SetManager(nullptr, this, false);
-    added->SetInternVisible(IsVisible());
+    added->SetVisibleByParent(IsVisible());
     NeedUpdate();
     return true;
 }
@@ -71,13 +71,13 @@ void CContainerUI::SetManager(CWindowManagerUI* manager, CControlUI* parent, boo
 void CContainerUI::SetVisible(bool visible) {
     CControlUI::SetVisible(visible);
     for (auto& item : m_Items)
-        item->SetInternVisible(IsVisible());
+        item->SetVisibleByParent(IsVisible());
 }
 
-void CContainerUI::SetInternVisible(bool visible) {
-    CControlUI::SetInternVisible(visible);
+void CContainerUI::SetVisibleByParent(bool visible) {
+    CControlUI::SetVisibleByParent(visible);
     for (auto& item : m_Items)
-        item->SetInternVisible(IsVisible());
+        item->SetVisibleByParent(IsVisible());
 }
 
 Rect CContainerUI::InnerRect() const {

@@ -34,7 +34,7 @@ public:
 
     void SetManager(CWindowManagerUI* manager, CControlUI* parent, bool init = true) override;
     void SetVisible(bool visible = true) override;
-    void SetInternVisible(bool visible = true) override;
+    void SetVisibleByParent(bool visible = true) override;
     void SetPos(const Rect& rect) override;
     void SetAttribute(const std::wstring& name, const std::wstring& value) override;
     CControlUI* FindControlAt(Point point) override;

@@ -13,7 +13,7 @@ CControlUI::CControlUI() = default;
 
 CControlUI::~CControlUI() {
     if (m_Manager)
-        m_Manager->ReapObjects(this);
+        m_Manager->ForgetControl(this);
 }
 
 CControlUI* CControlUI::GetInterface(std::wstring_view name) {
@@ -50,54 +50,54 @@ void CControlUI::SetPos(const Rect& rect) {
 
 void CControlUI::SetFixedXY(Point point) {
     m_FixedXY = point;
-    NeedParentUpdate();
+    UpdateParentLayout();
 }
 
 void CControlUI::SetFixedWidth(int width) {
     if (width < 0)
         return;
     m_FixedSize.width = width;
-    NeedParentUpdate();
+    UpdateParentLayout();
 }
 
 void CControlUI::SetFixedHeight(int height) {
     if (height < 0)
         return;
     m_FixedSize.height = height;
-    NeedParentUpdate();
+    UpdateParentLayout();
 }
 
 void CControlUI::SetMinWidth(int width) {
     if (width < 0 || m_MinSize.width == width)
         return;
     m_MinSize.width = width;
-    NeedParentUpdate();
+    UpdateParentLayout();
 }
 
 void CControlUI::SetMaxWidth(int width) {
     if (width < 0 || m_MaxSize.width == width)
         return;
     m_MaxSize.width = width;
-    NeedParentUpdate();
+    UpdateParentLayout();
 }
 
 void CControlUI::SetMinHeight(int height) {
     if (height < 0 || m_MinSize.height == height)
         return;
     m_MinSize.height = height;
-    NeedParentUpdate();
+    UpdateParentLayout();
 }
 
 void CControlUI::SetMaxHeight(int height) {
     if (height < 0 || m_MaxSize.height == height)
         return;
     m_MaxSize.height = height;
-    NeedParentUpdate();
+    UpdateParentLayout();
 }
 
 void CControlUI::SetPadding(const Rect& padding) {
     m_Padding = padding;
-    NeedParentUpdate();
+    UpdateParentLayout();
 }
 
 Size CControlUI::EstimateSize(Size) {
@@ -112,11 +112,11 @@ void CControlUI::SetVisible(bool visible) {
     if (m_Focused && !visible && m_Manager)
         m_Manager->SetFocus(nullptr);
     if (IsVisible() != wasVisible)
-        NeedParentUpdate();
+        UpdateParentLayout();
 }
 
-void CControlUI::SetInternVisible(bool visible) {
-    m_InternVisible = visible;
+void CControlUI::SetVisibleByParent(bool visible) {
+    m_ParentVisible = visible;
     if (!visible && m_Focused && m_Manager)
         m_Manager->SetFocus(nullptr);
 }
@@ -137,7 +137,7 @@ void CControlUI::SetFloat(bool floating) {
     if (m_Float == floating)
         return;
     m_Float = floating;
-    NeedParentUpdate();
+    UpdateParentLayout();
 }
 
 void CControlUI::SetBkColor(std::uint32_t argb) {
@@ -185,7 +185,7 @@ void CControlUI::NeedUpdate() {
         m_Manager->NeedUpdate();
 }
 
-void CControlUI::NeedParentUpdate() {
+void CControlUI::UpdateParentLayout() {
     if (m_Parent)
         m_Parent->NeedUpdate();
     else
@@ -285,12 +285,12 @@ void CControlUI::ForEach(const std::function<void(CControlUI&)>& visit) {
     visit(*this);
 }
 
-void CControlUI::Event(TEventUI& event) {
+void CControlUI::Event(ControlEvent& event) {
     DoEvent(event);
 }
 
-void CControlUI::DoEvent(TEventUI& event) {
-    switch (event.Type) {
+void CControlUI::DoEvent(ControlEvent& event) {
+    switch (event.type) {
     case EventType::SetCursor:
         if (m_Manager)
             Platform::SetCursor(m_Manager->GetPaintWindow(), Platform::Cursor::Arrow);

@@ -40,13 +40,13 @@ enum class EventType {
 };
 
 // An input or timer event as the manager hands it to a control.
-struct TEventUI {
-    EventType Type = EventType::MouseMove;
-    class CControlUI* pSender = nullptr;
-    std::uint32_t dwTimestamp = 0;
-    Point ptMouse; // window coordinates
-    wchar_t chKey = 0;
-    unsigned wKeyState = 0;
+struct ControlEvent {
+    EventType type = EventType::MouseMove;
+    class CControlUI* sender = nullptr;
+    std::uint32_t time = 0;
+    Point point; // window coordinates
+    wchar_t key = 0;
+    unsigned modifiers = 0;
     Platform::WParam wParam = 0;
     Platform::LParam lParam = 0;
 };
@@ -116,10 +116,10 @@ public:
     // The size the control asks for when `available` is offered; 0 in a direction means "stretch".
     virtual Size EstimateSize(Size available);
 
-    virtual bool IsVisible() const { return m_Visible && m_InternVisible; }
+    virtual bool IsVisible() const { return m_Visible && m_ParentVisible; }
     virtual void SetVisible(bool visible = true);
     // Shown or hidden by the parent (a tab layout's pages, a hidden container's children).
-    virtual void SetInternVisible(bool visible = true);
+    virtual void SetVisibleByParent(bool visible = true);
     virtual bool IsEnabled() const { return m_Enabled; }
     virtual void SetEnabled(bool enabled = true);
     bool IsMouseEnabled() const { return m_MouseEnabled; }
@@ -145,7 +145,7 @@ public:
     void Invalidate();
     // Lays the control out again at the next paint; the parent when the control's size rules changed.
     void NeedUpdate();
-    void NeedParentUpdate();
+    void UpdateParentLayout();
     bool IsUpdateNeeded() const { return m_UpdateNeeded; }
 
     // Applies one attribute; names the control does not know are kept as custom attributes.
@@ -162,8 +162,8 @@ public:
 
     // Called once the control is bound to a manager.
     virtual void DoInit() {}
-    void Event(TEventUI& event);
-    virtual void DoEvent(TEventUI& event);
+    void Event(ControlEvent& event);
+    virtual void DoEvent(ControlEvent& event);
     // Buttons click; false when the control cannot be activated now.
     virtual bool Activate();
 
@@ -198,7 +198,7 @@ protected:
     Size m_MaxSize{9999, 9999};
     Rect m_Padding;
     bool m_Visible = true;
-    bool m_InternVisible = true;
+    bool m_ParentVisible = true;
     bool m_Enabled = true;
     bool m_MouseEnabled = true;
     bool m_KeyboardEnabled = true;

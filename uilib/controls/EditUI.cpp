@@ -147,8 +147,8 @@ void CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
         CLabelUI::SetAttribute(name, value);
 }
 
-void CEditUI::DoEvent(TEventUI& event) {
-    switch (event.Type) {
+void CEditUI::DoEvent(ControlEvent& event) {
+    switch (event.type) {
     case EventType::SetFocus:
         CLabelUI::DoEvent(event);
         if (IsEnabled())
@@ -174,14 +174,14 @@ void CEditUI::DoEvent(TEventUI& event) {
         return;
     case EventType::MouseEnter:
     case EventType::MouseLeave:
-        m_Hot = event.Type == EventType::MouseEnter;
+        m_Hot = event.type == EventType::MouseEnter;
         Invalidate();
         return;
     case EventType::ButtonDown:
         // The manager gave the edit the focus just before, so an enabled edit is editing by now.
         if (m_Editing) {
-            const std::size_t at = CaretPositionAt(event.ptMouse.x);
-            SetSel((event.wKeyState & Platform::MouseKey::kShift) ? m_Anchor : at, at);
+            const std::size_t at = CaretPositionAt(event.point.x);
+            SetSel((event.modifiers & Platform::MouseKey::kShift) ? m_Anchor : at, at);
             m_Dragging = true;
         }
         return;
@@ -193,19 +193,19 @@ void CEditUI::DoEvent(TEventUI& event) {
         return;
     case EventType::MouseMove:
         if (m_Dragging && m_Editing)
-            SetSel(m_Anchor, CaretPositionAt(event.ptMouse.x));
+            SetSel(m_Anchor, CaretPositionAt(event.point.x));
         return;
     case EventType::ButtonUp:
         m_Dragging = false;
         return;
     case EventType::KeyDown:
-        if (m_Editing && IsKeyboardEnabled() && OnKeyDown(event.chKey))
+        if (m_Editing && IsKeyboardEnabled() && OnKeyDown(event.key))
             return;
         break;
     case EventType::Char:
         if (m_Editing && IsKeyboardEnabled()) {
-            if (!IsControlCharacter(event.chKey))
-                InsertText(std::wstring(1, event.chKey));
+            if (!IsControlCharacter(event.key))
+                InsertText(std::wstring(1, event.key));
             return;
         }
         break;

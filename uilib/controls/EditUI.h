@@ -69,7 +69,7 @@ public:
     void SetSelAll();
 
     void SetAttribute(const std::wstring& name, const std::wstring& value) override;
-    void DoEvent(TEventUI& event) override;
+    void DoEvent(ControlEvent& event) override;
     void PaintStatusImage(Platform::Canvas& canvas, const Rect& paint) override;
     void PaintText(Platform::Canvas& canvas) override;
 

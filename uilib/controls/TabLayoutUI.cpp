@@ -58,7 +58,7 @@ bool CTabLayoutUI::SelectItem(int index) {
             page->SetVisible(false);
         }
     }
-    NeedParentUpdate();
+    UpdateParentLayout();
     if (m_Manager)
         m_Manager->SendNotify(this, L"tabselect", static_cast<Platform::WParam>(m_CurSel),
                               static_cast<Platform::LParam>(old));
