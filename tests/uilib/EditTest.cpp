@@ -35,8 +35,8 @@ public:
     explicit EditWindow(std::wstring layout) : m_Layout(std::move(layout)) {}
 
     void Notify(NotifyMsg& msg) override {
-        notices.push_back({msg.type, msg.sender ? msg.sender->GetName() : L"",
-                           msg.sender ? msg.sender->GetText() : L""});
+        notices.push_back(
+            {msg.type, msg.sender ? msg.sender->GetName() : L"", msg.sender ? msg.sender->GetText() : L""});
     }
 
     std::vector<Notice> notices;

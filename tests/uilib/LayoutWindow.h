@@ -52,8 +52,7 @@ struct Note {
 };
 
 // Records every notification the window receives.
-template <typename Base>
-class Recording : public Base {
+template <typename Base> class Recording : public Base {
 public:
     using Base::Base;
 
@@ -77,7 +76,8 @@ public:
     UiLib::CControlUI* Find(const std::wstring& name) { return this->m_Manager.FindControl(name); }
 
     // Creates the window at (left, top), shows it and runs messages until it has painted once.
-    Platform::WindowHandle Open(Platform::WindowHandle owner = Platform::kNoWindow, int left = 100, int top = 100) {
+    Platform::WindowHandle Open(Platform::WindowHandle owner = Platform::kNoWindow, int left = 100,
+                                int top = 100) {
         UseFixtureSkin();
         const Platform::WindowHandle window =
             this->Create(owner, L"test", Platform::Style::kPopup, 0, {left, top, left + 10, top + 10});
@@ -89,7 +89,9 @@ public:
         return window;
     }
     // Screen point of a window point.
-    Platform::Point Screen(Platform::Point point) const { return Platform::ClientToScreen(this->GetHWND(), point); }
+    Platform::Point Screen(Platform::Point point) const {
+        return Platform::ClientToScreen(this->GetHWND(), point);
+    }
 };
 
 // A plain layout window; the layout is the text itself.

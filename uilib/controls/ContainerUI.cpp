@@ -111,12 +111,12 @@ void CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& va
     } else if (name == L"childpadding") {
         SetChildPadding(ParseInt(value));
     } else if (name == L"childalign") {
-        m_ChildAlign = value == L"center" ? ChildAlign::Center
+        m_ChildAlign = value == L"center"  ? ChildAlign::Center
                        : value == L"right" ? ChildAlign::End
                                            : ChildAlign::Start;
         NeedUpdate();
     } else if (name == L"childvalign") {
-        m_ChildVAlign = value == L"vcenter" ? ChildAlign::Center
+        m_ChildVAlign = value == L"vcenter"  ? ChildAlign::Center
                         : value == L"bottom" ? ChildAlign::End
                                              : ChildAlign::Start;
         NeedUpdate();

@@ -1,8 +1,8 @@
 #include "uilib/controls/ControlUI.h"
 
+#include "platform/window/WindowSystem.h"
 #include "uilib/Colour.h"
 #include "uilib/NumberList.h"
-#include "platform/window/WindowSystem.h"
 #include "uilib/WindowManagerUI.h"
 
 #include <algorithm>
