@@ -2,6 +2,7 @@
 
 #include "analytics/sdk/HttpSender.h"
 #include "analytics/sdk/Sdk.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -10,31 +11,6 @@
 #include <optional>
 #include <regex>
 #include <string>
-
-// Sets an environment variable (or removes it, with nullopt) for the life of this object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<std::string> value) : m_Name(name) {
-        if (const char* old = std::getenv(name))
-            m_Old = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnvironment() {
-        if (m_Old)
-            setenv(m_Name.c_str(), m_Old->c_str(), 1);
-        else
-            unsetenv(m_Name.c_str());
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    std::string m_Name;
-    std::optional<std::string> m_Old;
-};
 
 // The local time zone for the life of this object.
 class ScopedTimeZone {

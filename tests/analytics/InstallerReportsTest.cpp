@@ -93,7 +93,7 @@ TEST_F(TrackerTest, TheInstallerFillsTheTrackerFromItsSettings) {
 // file, and the next run sends them.
 TEST_F(TrackerTest, CrashReportsAreLeftForTheNextRun) {
     GTEST_FLAG_SET(death_test_style, "fast"); // the child must see this test's folders
-    const std::string closedUrl = "http://127.0.0.1:9/collect?project=pc";
+    const std::string closedUrl = refusingUrl("/collect?project=pc");
     EXPECT_EXIT(
         {
             InstalledTracker tracker(config(closedUrl));
@@ -131,7 +131,7 @@ TEST_F(TrackerTest, CrashReportsAreLeftForTheNextRun) {
 }
 
 TEST_F(TrackerTest, EntryPointStartsTheTrackerWithTheCollectorOfTheCommandLine) {
-    const std::string url = "http://127.0.0.1:9/collect?project=pc&from=option";
+    const std::string url = refusingUrl("/collect?project=pc&from=option");
     // Without a display the installer stops at its window, after the tracker started.
     auto run = TestSupport::RunCommand("env -u DISPLAY " + TestSupport::BinPath("TovaclipSetup").string() +
                                        " '-analyticsurl=" + url + "' -isenableappanalytics=false 2>&1");

@@ -147,9 +147,8 @@ TEST(RecordQueue, OnlyStatus200IsSuccess) {
     }
     EXPECT_TRUE(collector.recordLines().empty());
 
-    const std::string closedUrl = collector.url();
-    collector.stop();
-    RecordQueue queue("", std::make_unique<HttpSender>(closedUrl));
+    const TestSupport::RefusingPort closed;
+    RecordQueue queue("", std::make_unique<HttpSender>(closed.url("/collect?project=pc")));
     addAll(queue, records(0, 2));
     std::string errors = TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()); });
     EXPECT_EQ(queue.size(), 2u);
@@ -162,9 +161,11 @@ TEST(RecordQueue, StalledCollectorTimesOutAfterThreeSeconds) {
     RecordQueue queue("", std::make_unique<HttpSender>(collector.url()));
     addAll(queue, records(0, 2));
     auto start = std::chrono::steady_clock::now();
-    TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()); });
+    {
+        TestSupport::Deadline deadline("a post to a stalled collector");
+        TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()); });
+    }
     auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(seconds, 2.9);
-    EXPECT_LT(seconds, 10.0);
     EXPECT_EQ(queue.records(), records(0, 2));
 }

@@ -139,18 +139,19 @@ TEST(SdkRecord, RefusedRecordsAndTheirMessages) {
 }
 
 TEST(SdkRecord, InitChecksTheDistinctIdAndKeepsAnExistingInstance) {
+    const TestSupport::RefusingPort collector;
     for (const auto& [id, message] : std::vector<std::pair<std::string, std::string>>{
              {"", "The Distinct ID is empty.\n"},
              {std::string(256, 'd'), "The Distinct ID is too long, max length is 255.\n"}}) {
         bool started = true;
-        std::string errors = TestSupport::CaptureStandardError(
-            [&] { started = Sdk::Init("", "http://127.0.0.1:9/", id, false); });
+        std::string errors =
+            TestSupport::CaptureStandardError([&] { started = Sdk::Init("", collector.url(), id, false); });
         EXPECT_FALSE(started);
         EXPECT_FALSE(Sdk::Exists());
         EXPECT_EQ(errors, message);
     }
     SdkSession sdk("first");
-    EXPECT_TRUE(Sdk::Init("", "http://127.0.0.1:9/", "second", true));
+    EXPECT_TRUE(Sdk::Init("", collector.url(), "second", true));
     EXPECT_EQ(Sdk::DistinctId(), "first");
     EXPECT_FALSE(Sdk::IsLoginId());
 }

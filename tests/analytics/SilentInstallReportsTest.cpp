@@ -34,10 +34,11 @@ TEST(SilentInstallReports, TheInstallationsPathReachesTheCollector) {
 // Records of a run that could not reach the collector are staged and sent by the next run.
 TEST(SilentInstallReports, ARunWithTheCollectorDownIsDeliveredByTheNextRun) {
     TestSupport::SilentMachine machine;
-    CollectorProcess collector;
-    std::string url = collector.url();
-    collector.stop();
-    ASSERT_EQ(machine.install("", "-isenableappanalytics=true -analyticsurl=" + url).status, 0);
+    const TestSupport::RefusingPort down;
+    ASSERT_EQ(
+        machine.install("", "-isenableappanalytics=true -analyticsurl=" + down.url("/collect?project=pc"))
+            .status,
+        0);
 
     CollectorProcess restarted;
     ASSERT_EQ(machine.install("", "-isenableappanalytics=true -analyticsurl=" + restarted.url()).status, 0);

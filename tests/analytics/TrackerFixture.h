@@ -27,6 +27,8 @@ protected:
         return config;
     }
 
+    // An address of a collector that refuses every connection.
+    std::string refusingUrl(const std::string& path = "/") const { return m_Refusing.url(path); }
     std::filesystem::path dataFolder() const { return m_Dir.path() / "data" / "QXLocal" / kAppName; }
     std::filesystem::path identityFile() const {
         return dataFolder() / (std::string(kAppName) + "_QXSConfigure.ini");
@@ -52,6 +54,7 @@ protected:
     }
 
     TestSupport::TempDir m_Dir;
+    TestSupport::RefusingPort m_Refusing;
     ScopedEnvironment m_Data{"XDG_DATA_HOME", (m_Dir.path() / "data").string()};
     ScopedEnvironment m_LcAll{"LC_ALL", std::nullopt};
     ScopedEnvironment m_LcMessages{"LC_MESSAGES", std::nullopt};

@@ -36,7 +36,7 @@ std::vector<std::string> eventNames(const std::vector<Json::Value>& records) {
 } // namespace
 
 TEST_F(TrackerTest, FirstRunWritesTheIdentityFileAndLaterRunsKeepIt) {
-    const std::string url = "http://127.0.0.1:9/collect?project=pc";
+    const std::string url = refusingUrl("/collect?project=pc");
     { auto tracker = config(url).createTracker(); }
     const std::string id = identity("Base", "DistinctId");
     EXPECT_TRUE(
@@ -60,7 +60,7 @@ TEST_F(TrackerTest, SettingsOfAnInstalledProductNameTheIdentityFile) {
     TestSupport::WriteFile(
         m_Dir.path() / "Set.ini",
         "[Install]\nQXAnalyticsIni=" + (m_Dir.path() / "product\\QXAnalytics.ini").string() + "\n");
-    { auto tracker = config("http://127.0.0.1:9/").createTracker(); }
+    { auto tracker = config(refusingUrl()).createTracker(); }
     const auto file = m_Dir.path() / "product" / "QXAnalytics.ini";
     EXPECT_EQ(Platform::GetProfileString(L"Base", L"isLogined", L"", file.wstring(), 128), L"NG");
     EXPECT_FALSE(std::filesystem::exists(dataFolder()));
@@ -269,7 +269,7 @@ TEST_F(TrackerTest, RecordsOfARunWithoutCollectorAreSentByTheNextRun) {
 }
 
 TEST_F(TrackerTest, ValidationFailuresStayInTheWrapperAndRecordNothing) {
-    auto tracker = config("http://127.0.0.1:9/").createTracker();
+    auto tracker = config(refusingUrl()).createTracker();
     QxContextProperties context;
     struct Case {
         const char* operation;
@@ -306,7 +306,7 @@ TEST_F(TrackerTest, ValidationFailuresStayInTheWrapperAndRecordNothing) {
 }
 
 TEST_F(TrackerTest, ValidationMessages) {
-    UsageTrackerImpl impl(config("http://127.0.0.1:9/"));
+    UsageTrackerImpl impl(config(refusingUrl()));
     impl.init();
     QxContextProperties context;
     auto amount = [](float value) { return value; };
@@ -377,7 +377,7 @@ TEST_F(TrackerTest, ValidationMessages) {
 }
 
 TEST_F(TrackerTest, FailedInitialisationLeavesATrackerThatRecordsNothing) {
-    TrackerConfig nameless = config("http://127.0.0.1:9/");
+    TrackerConfig nameless = config(refusingUrl());
     nameless.appName.clear();
     try {
         UsageTrackerImpl(nameless).init();
@@ -395,7 +395,7 @@ TEST_F(TrackerTest, FailedInitialisationLeavesATrackerThatRecordsNothing) {
     tracker.reset();
     EXPECT_FALSE(std::filesystem::exists(stagingFile()));
 
-    TrackerConfig edition = config("http://127.0.0.1:9/");
+    TrackerConfig edition = config(refusingUrl());
     edition.edition = 2;
     try {
         UsageTrackerImpl(edition).init();

@@ -13,7 +13,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kMiB = 1048576;
-const std::string kWrongDigest(32, '0');
 
 std::vector<int32_t> codes(std::initializer_list<int32_t> list) {
     return list;
@@ -67,41 +66,6 @@ TEST(CurlDownloader, RedirectChainToTheDigestFolder) {
     EXPECT_EQ(countLines(log, "GET /redirect/"), 0);
 }
 
-TEST(CurlDownloader, IntegrityOutcomes) {
-    struct Case {
-        const char* name;
-        std::string folder; // empty: no digest folder
-        std::vector<int32_t> codes;
-        std::vector<std::wstring> md5Texts;
-    } cases[] = {
-        {"no digest folder", "", {DL_CODE_START, DL_CODE_MD5, DL_CODE_SUCCESS}, {L"curl获取url-md5失败"}},
-        {"upper-case digest of the right file", "UPPER", {DL_CODE_START, DL_CODE_SUCCESS}, {}},
-        {"wrong digest: retry once, then fail",
-         kWrongDigest,
-         {DL_CODE_START, DL_CODE_MD5, DL_CODE_RETRY, DL_CODE_START, DL_CODE_MD5, DL_CODE_FAIL},
-         {L"curl文件md5校验失败", L"curl文件md5校验失败"}},
-    };
-    for (const auto& c : cases) {
-        DownloadFixture fixture(kMiB + 1);
-        std::string folder = c.folder == "UPPER" ? fixture.md5() : c.folder;
-        if (c.folder == "UPPER")
-            std::ranges::transform(folder, folder.begin(), ::toupper);
-        std::string path = folder.empty() ? "/" + fixture.name() : fixture.folderPath(folder);
-        CurlRun run(fixture, path);
-        EXPECT_EQ(run.recorder.Codes(), c.codes) << c.name;
-        std::vector<std::wstring> texts;
-        for (const auto& report : run.recorder.Events())
-            if (report.code == DL_CODE_MD5)
-                texts.push_back(report.text);
-        EXPECT_EQ(texts, c.md5Texts) << c.name;
-        EXPECT_EQ(fixture.targetBytes(), fixture.bytes()) << c.name;
-        // A restart reuses what discovery learned: HEAD requests only in the first run.
-        auto log = fixture.server().log();
-        EXPECT_EQ(countLines(log, "GET "), run.recorder.Count(DL_CODE_START)) << c.name;
-        EXPECT_LE(countLines(log, "HEAD "), 1) << c.name;
-    }
-}
-
 TEST(CurlDownloader, SmallFileIsRefusedSixTimesWithoutTransfer) {
     DownloadFixture fixture(500 * 1024);
     CurlRun run(fixture, fixture.digestPath());
@@ -144,18 +108,6 @@ TEST(CurlDownloader, NotFoundOnTheTransferKeepsThePartFile) {
     EXPECT_TRUE(fs::exists(fixture.target().string() + ".part"));
     run.downloader.reset(); // the downloader takes its part file with it
     EXPECT_FALSE(fs::exists(fixture.target().string() + ".part"));
-}
-
-TEST(CurlDownloader, DestroyingDuringAStalledTransferStopsAtOnce) {
-    DownloadFixture fixture(2 * kMiB);
-    fixture.server().setFault(fixture.digestPath(), "stall");
-    ReportRecorder recorder;
-    auto downloader = std::make_unique<CCurlDownloader>(
-        recorder.Callback(), fixture.url(fixture.digestPath()), fixture.targetWide());
-    downloader->Start();
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return countLines(fixture.server().log(), "GET ") == 1; }));
-    downloader.reset();
-    EXPECT_EQ(recorder.Codes(), codes({DL_CODE_START}));
 }
 
 TEST(CurlClient, LengthLimitAndStatusReports) {

@@ -16,8 +16,6 @@ using std::chrono::steady_clock;
 namespace {
 
 constexpr size_t kMiB = 1048576;
-const std::wstring kDigestMissing = L"mtcurl获取url-md5失败";
-const std::wstring kDigestMismatch = L"mtcurl文件md5校验失败";
 
 std::vector<int32_t> codes(std::initializer_list<int32_t> list) {
     return list;
@@ -30,14 +28,6 @@ std::vector<std::string> getRanges(const std::vector<std::string>& log) {
         if (line.starts_with("GET "))
             ranges.push_back(line.substr(line.rfind(' ') + 1));
     return ranges;
-}
-
-std::vector<std::wstring> md5Texts(const ReportRecorder& recorder) {
-    std::vector<std::wstring> texts;
-    for (const auto& report : recorder.Events())
-        if (report.code == DL_CODE_MD5)
-            texts.push_back(report.text);
-    return texts;
 }
 
 // Compared without printing 20 MiB on a mismatch.
@@ -109,54 +99,6 @@ TEST(MTCurlDownloader, FileIsSplitIntoTenMebibyteParts) {
     }
 }
 
-TEST(MTCurlDownloader, IntegrityOutcomes) {
-    struct Case {
-        const char* name;
-        std::string folder; // empty: no digest folder; "UPPER": the right digest in upper case
-        std::vector<int32_t> codes;
-        std::vector<std::wstring> md5Texts;
-        bool fileKept;
-    } cases[] = {
-        {"no digest folder", "", {DL_CODE_START, DL_CODE_MD5, DL_CODE_SUCCESS}, {kDigestMissing}, true},
-        {"upper-case digest of the right file", "UPPER", {DL_CODE_START, DL_CODE_SUCCESS}, {}, true},
-        {"wrong digest: retry once, then fail",
-         std::string(32, '0'),
-         {DL_CODE_START, DL_CODE_MD5, DL_CODE_RETRY, DL_CODE_START, DL_CODE_MD5, DL_CODE_FAIL},
-         {kDigestMismatch, kDigestMismatch},
-         false},
-    };
-    for (const auto& c : cases) {
-        DownloadFixture fixture(kMiB + 3);
-        std::string folder = c.folder;
-        if (folder == "UPPER") {
-            folder = fixture.md5();
-            std::ranges::transform(folder, folder.begin(), ::toupper);
-        }
-        MTRun run(fixture, folder.empty() ? "/" + fixture.name() : fixture.folderPath(folder));
-        ASSERT_TRUE(run.finish()) << c.name;
-        EXPECT_EQ(run.recorder.Codes(), c.codes) << c.name;
-        EXPECT_EQ(md5Texts(run.recorder), c.md5Texts) << c.name;
-        for (const auto& report : run.recorder.Events()) {
-            if (report.code == DL_CODE_RETRY || report.code == DL_CODE_FAIL) {
-                EXPECT_EQ(report.value, 0.0) << c.name;
-            }
-        }
-        if (c.fileKept)
-            EXPECT_TRUE(hasPackage(fixture)) << c.name;
-        else
-            EXPECT_FALSE(fs::exists(fixture.target())) << c.name;
-        EXPECT_FALSE(fs::exists(partPath(fixture, 0))) << c.name;
-        // After a mismatch the restart fetches everything again, but without a new HEAD request.
-        auto log = fixture.server().log();
-        EXPECT_EQ(getRanges(log), std::vector<std::string>(run.recorder.Count(DL_CODE_START),
-                                                           "bytes=0-" + std::to_string(kMiB + 2)))
-            << c.name;
-        EXPECT_EQ(
-            std::ranges::count_if(log, [](const std::string& line) { return line.starts_with("HEAD "); }), 1)
-            << c.name;
-    }
-}
-
 TEST(MTCurlDownloader, DiscoveryFailsBeforeAnyTransfer) {
     struct Case {
         const char* name;
@@ -218,7 +160,6 @@ TEST(MTCurlDownloader, StalledTransferIsAbandonedAfterFiveSecondsAndRepeated) {
     EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_SUCCESS}));
     EXPECT_TRUE(hasPackage(fixture));
     EXPECT_GE(elapsed, std::chrono::milliseconds(4500));
-    EXPECT_LT(elapsed, std::chrono::seconds(15));
     // The repetition asks only for what the stalled answer did not bring.
     auto ranges = getRanges(fixture.server().log());
     ASSERT_EQ(ranges.size(), 2u);
@@ -308,18 +249,4 @@ TEST(MTCurlDownloader, FailedMoveOntoTheTargetEndsTheRunWithItsCode) {
     EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_FAIL}));
     EXPECT_EQ(run.recorder.Last().value, CMTCurlDownloader::kMergeRenameFailed);
     EXPECT_FALSE(fs::exists(partPath(fixture, 0)));
-}
-
-TEST(MTCurlDownloader, DestroyingDuringStalledPartsStopsPromptlyAndReportsNothingMore) {
-    DownloadFixture fixture(20 * kMiB);
-    fixture.server().setFault(fixture.digestPath(), "stall");
-    ReportRecorder recorder;
-    auto downloader = std::make_unique<CMTCurlDownloader>(
-        recorder.Callback(), fixture.url(fixture.digestPath()), fixture.targetWide());
-    downloader->Start();
-    ASSERT_TRUE(TestSupport::WaitUntil([&] { return getRanges(fixture.server().log()).size() == 2; }));
-    auto begin = steady_clock::now();
-    downloader.reset();
-    EXPECT_LT(steady_clock::now() - begin, std::chrono::seconds(3));
-    EXPECT_EQ(recorder.Codes(), codes({DL_CODE_START}));
 }

@@ -76,8 +76,10 @@ TEST(UrlDownload, ConnectionRefusedAndFileUrls) {
     EXPECT_EQ(Platform::DownloadUrlToFile(L"file://" + dir.wide() + L"/source%20file", target, nullptr),
               Platform::kDownloadOk);
     EXPECT_EQ(TestSupport::ReadFile(dir.path() / "out"), "hello");
-    EXPECT_EQ(Platform::DownloadUrlToFile(L"http://127.0.0.1:1/x", target, nullptr),
-              Platform::kDownloadCannotConnect);
+    const TestSupport::RefusingPort refusing;
+    EXPECT_EQ(
+        Platform::DownloadUrlToFile(std::filesystem::path(refusing.url("/x")).wstring(), target, nullptr),
+        Platform::kDownloadCannotConnect);
     EXPECT_EQ(TestSupport::ReadFile(dir.path() / "out"), "hello"); // a failed download leaves the old file
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
               2); // no temporary files left

@@ -4,14 +4,13 @@
 #include "install/InstallCodes.h"
 #include "utils/ProcessFinder.h"
 
-#include "tests/support/ReportRecorder.h"
 #include "tests/support/DownloadServer.h"
+#include "tests/support/ReportRecorder.h"
 #include "tests/support/TestSupport.h"
 
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -63,11 +62,15 @@ TEST(DownloadInstaller, InstallingAnewWaitsForTheRunningProductOffTheCallersThre
         CDownloadInstaller pipeline(recorder.Callback());
         pipeline.Setup(fs::path(server.url("/setup.exe")).wstring(), earlier.wide(),
                        earlier.wide() + L"/uninst.ep", earlier.wide(), true, true, true, false, L"");
-        auto started = std::chrono::steady_clock::now();
-        pipeline.Start();
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)); // Start did not wait
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_TRUE(recorder.Events().empty()); // the uninstaller waits for the product
+        {
+            TestSupport::Deadline deadline("Start while the product runs");
+            pipeline.Start();
+        }
+        // Start returned while the product still runs: it did not wait for it.
+        EXPECT_NE(Utils::FindProcessByName(kProductExecutable), 0u);
+        EXPECT_FALSE(TestSupport::WaitUntil([&] { return !recorder.Events().empty(); },
+                                            std::chrono::milliseconds(300)))
+            << "the uninstaller did not wait for the product";
 
         TestSupport::RunCommand("kill " + pid);
         EXPECT_TRUE(recorder.WaitForCode(UNIST_CODE_SUCCESS));

@@ -2,8 +2,9 @@
 
 #include "config/InstallerConfig.h"
 #include "install/InstallCodes.h"
-#include "tests/support/ReportRecorder.h"
 #include "tests/install/SamplePackage.h"
+#include "tests/support/ReportRecorder.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include <csignal>
 #include <filesystem>
@@ -45,7 +46,7 @@ std::wstring quoted(const std::wstring& path) {
 std::vector<Event> runPackage(const std::wstring& packagePath, const std::wstring& installDir,
                               const std::string& scenario,
                               const std::function<void(CInstaller&)>& adjust = {}) {
-    ScenarioVariable variable("TOVACLIP_SAMPLE_SCENARIO", scenario);
+    ScopedEnvironment variable("TOVACLIP_SAMPLE_SCENARIO", scenario);
     ReportRecorder recorder;
     {
         CInstaller installer(recorder.Callback(), packagePath, installDir, false, true, false);
@@ -204,7 +205,7 @@ TEST(Installer, OutcomesFollowThePackagesLastWords) {
 TEST(Installer, CodePage936OutputIsDecodedFromTheLineAfterTheSwitch) {
     SamplePackage package;
     fs::path dir = package.Dir() / "视频转换 安装目录";
-    ScenarioVariable variable("TOVACLIP_SAMPLE_SCENARIO", "cp936");
+    ScopedEnvironment variable("TOVACLIP_SAMPLE_SCENARIO", "cp936");
     ReportRecorder recorder;
     CInstaller installer(recorder.Callback(), quoted(package.WidePath()), Wide(dir), false, true, false);
     installer.Start();

@@ -3,9 +3,7 @@
 #include "platform/TextCodec.h"
 #include "tests/support/TestSupport.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 // The sample setup package copied into a fresh directory under `name`, without execute permission,
@@ -24,28 +22,6 @@ public:
 private:
     TestSupport::TempDir m_Dir;
     std::filesystem::path m_Path;
-};
-
-// Sets one environment variable (a scenario of the sample package) for one test.
-class ScenarioVariable {
-public:
-    ScenarioVariable(const char* name, const std::string& value) : m_Name(name) {
-        if (const char* old = std::getenv(name))
-            m_Old = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScenarioVariable() {
-        if (m_Old)
-            setenv(m_Name.c_str(), m_Old->c_str(), 1);
-        else
-            unsetenv(m_Name.c_str());
-    }
-    ScenarioVariable(const ScenarioVariable&) = delete;
-    ScenarioVariable& operator=(const ScenarioVariable&) = delete;
-
-private:
-    std::string m_Name;
-    std::optional<std::string> m_Old;
 };
 
 inline std::wstring Wide(const std::filesystem::path& path) {

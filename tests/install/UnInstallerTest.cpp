@@ -1,8 +1,9 @@
 #include "install/UnInstaller.h"
 
 #include "install/InstallCodes.h"
-#include "tests/support/ReportRecorder.h"
 #include "tests/install/SamplePackage.h"
+#include "tests/support/ReportRecorder.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "utils/Privileges.h"
 
 #include <filesystem>
@@ -40,7 +41,7 @@ private:
 
 std::vector<Event> runUninstaller(const std::wstring& path, const std::wstring& dir,
                                   const std::string& scenario, std::wstring* commandLine = nullptr) {
-    ScenarioVariable variable("TOVACLIP_SAMPLE_UNINSTALL_SCENARIO", scenario);
+    ScopedEnvironment variable("TOVACLIP_SAMPLE_UNINSTALL_SCENARIO", scenario);
     ReportRecorder recorder;
     {
         CUnInstaller uninstaller(recorder.Callback(), path, dir);

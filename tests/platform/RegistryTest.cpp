@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +16,10 @@ namespace {
 // Every test gets its own registry.
 class RegistryTest : public testing::Test {
 protected:
-    void SetUp() override {
-        const char* previous = std::getenv("XDG_CONFIG_HOME");
-        m_Previous = previous ? previous : "";
-        setenv("XDG_CONFIG_HOME", m_Config.path().c_str(), 1);
-    }
-    void TearDown() override { setenv("XDG_CONFIG_HOME", m_Previous.c_str(), 1); }
-
     std::filesystem::path hive() const { return m_Config.path() / "registry" / "HKEY_CURRENT_USER"; }
 
     TestSupport::TempDir m_Config;
-    std::string m_Previous;
+    ScopedEnvironment m_Environment{"XDG_CONFIG_HOME", m_Config.path().string()};
 };
 
 constexpr wchar_t kKey[] = L"Software\\QuXinSoft\\Tovaclip";

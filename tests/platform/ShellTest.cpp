@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
 
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -124,10 +125,10 @@ TEST(ShellTest, OpenDocumentHandsTheTextToXdgOpen) {
     writeScript(bin.path() / "xdg-open", "printf '%s|%s\\n' \"$#\" \"$1\" > '" + record.string() +
                                              ".tmp' && mv '" + record.string() + ".tmp' '" + record.string() +
                                              "'\n");
-    std::string previous = std::getenv("PATH");
-    setenv("PATH", (bin.path().string() + ":" + previous).c_str(), 1);
-    OpenDocument(L"https://example.com/a b?q=安装&x=\"y\"");
-    setenv("PATH", previous.c_str(), 1);
+    {
+        ScopedEnvironment path("PATH", bin.path().string() + ":" + std::getenv("PATH"));
+        OpenDocument(L"https://example.com/a b?q=安装&x=\"y\"");
+    }
 
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(record); }));
     EXPECT_EQ(ReadFile(record), "1|https://example.com/a b?q=安装&x=\"y\"\n");

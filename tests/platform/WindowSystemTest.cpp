@@ -118,17 +118,14 @@ void PumpReady() {
 
 // Dispatches the calling thread's messages until `done` holds; false when the deadline passes first.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = 10s) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    Message message;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        if (PeekMessage(message))
-            DispatchMessage(message);
-        else
-            std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return WaitUntil(
+        [&] {
+            Message message;
+            while (!done() && PeekMessage(message))
+                DispatchMessage(message);
+            return done();
+        },
+        deadline, 1ms);
 }
 
 // A thread that owns windows and waits in its own message loop, as the installer's window thread

@@ -7,9 +7,14 @@
 #include <vector>
 
 // Sets or removes environment variables for one test and puts the previous values back at its end.
+// The only way a test changes the environment, so that every change is undone.
 class ScopedEnvironment {
 public:
     ScopedEnvironment() = default;
+    // One variable set (or removed, with nullopt) from the start.
+    ScopedEnvironment(const std::string& name, const std::optional<std::string>& value) {
+        Assign(name, value);
+    }
     ~ScopedEnvironment() {
         for (auto it = m_Saved.rbegin(); it != m_Saved.rend(); ++it) {
             if (it->second)

@@ -1,10 +1,16 @@
 #include "tests/support/TestSupport.h"
 
+#include <arpa/inet.h>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <mutex>
+#include <netinet/in.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -43,14 +49,64 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline,
+               std::chrono::milliseconds interval) {
     auto end = std::chrono::steady_clock::now() + deadline;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= end)
             return condition();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(interval);
     }
     return true;
+}
+
+struct Deadline::Watch {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread watcher;
+};
+
+Deadline::Deadline(std::string what, std::chrono::seconds limit) : m_Watch(std::make_unique<Watch>()) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = test ? std::string(test->test_suite_name()) + "." + test->name() : "";
+    m_Watch->watcher = std::thread([watch = m_Watch.get(), what = std::move(what), name, limit] {
+        std::unique_lock lock(watch->lock);
+        if (watch->ended.wait_for(lock, limit, [watch] { return watch->done; }))
+            return;
+        std::fprintf(stderr, "%s: FAILED: %s did not end within %lld s\n", name.c_str(), what.c_str(),
+                     static_cast<long long>(limit.count()));
+        std::fflush(stderr);
+        std::_Exit(1);
+    });
+}
+
+Deadline::~Deadline() {
+    {
+        std::lock_guard lock(m_Watch->lock);
+        m_Watch->done = true;
+    }
+    m_Watch->ended.notify_all();
+    m_Watch->watcher.join();
+}
+
+RefusingPort::RefusingPort() : m_Socket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_Socket < 0 || bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        throw std::runtime_error("no loopback port to hold");
+    m_Port = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+    close(m_Socket);
+}
+
+std::string RefusingPort::url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(m_Port) + path;
 }
 
 std::string CaptureStandardError(const std::function<void()>& body) {

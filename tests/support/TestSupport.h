@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,9 +33,44 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 // The newline-terminated lines of `text`, without their newlines (an unfinished last line is left out).
 std::vector<std::string> SplitLines(const std::string& text);
 
-// Polls `condition` until it holds or the deadline passes; returns its last answer.
+// Polls `condition` every `interval` until it holds or the deadline passes; returns its last answer.
+// The one way a test waits: on a condition, with a deadline that fails the test rather than hangs it.
 bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds deadline = std::chrono::seconds(10));
+               std::chrono::milliseconds deadline = std::chrono::seconds(10),
+               std::chrono::milliseconds interval = std::chrono::milliseconds(5));
+
+// Ends the test program with a message when it is still alive `limit` after this object was made
+// and the object has not gone yet: a hang fails the test that caused it, with what hung, instead of
+// running into the test runner's time-out. Limits are generous; they catch hangs, never slowness.
+class Deadline {
+public:
+    explicit Deadline(std::string what, std::chrono::seconds limit = std::chrono::seconds(60));
+    ~Deadline();
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+
+private:
+    struct Watch;
+    std::unique_ptr<Watch> m_Watch;
+};
+
+// A loopback port that refuses every connection for the life of this object: bound, never listening,
+// so no other program can take it meanwhile (a port just released may be taken at once).
+class RefusingPort {
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int port() const { return m_Port; }
+    // "http://127.0.0.1:<port><path>"
+    std::string url(const std::string& path = "/") const;
+
+private:
+    int m_Socket = -1;
+    int m_Port = 0;
+};
 
 // Runs `body` with standard error sent to a file and returns what was written meanwhile.
 std::string CaptureStandardError(const std::function<void()>& body);

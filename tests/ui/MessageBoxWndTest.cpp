@@ -1,4 +1,5 @@
 #include "tests/support/TestSupport.h"
+#include "tests/uilib/LayoutWindow.h"
 
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/WindowSystem.h"
@@ -81,16 +82,14 @@ public:
               step(box);
           }),
           m_Thread([this, owner = owner.GetHWND()] {
-              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
               auto opened = [owner] {
                   const WindowHandle focused = Display().focusedWindow();
                   return focused != Platform::kNoWindow && focused != owner;
               };
-              while (!opened()) {
-                  // No message window came up: leave nothing queued that points into this helper.
-                  if (std::chrono::steady_clock::now() > deadline)
-                      return;
-                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              if (!TestSupport::WaitUntil(opened)) {
+                  // Nothing is queued that points into this helper; a window that came up late closes.
+                  LayoutWindow::GiveUpWaitingFor("a message window", owner);
+                  return;
               }
               Platform::PostMessage(owner, OwnerWnd::kRunStep, 0, reinterpret_cast<LParam>(&m_Step));
           }) {}

@@ -2,6 +2,7 @@
 
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/WindowSystem.h"
+#include "tests/support/TestSupport.h"
 #include "tests/uilib/SkinFixture.h"
 #include "uilib/SkinResources.h"
 #include "uilib/UiFrame.h"
@@ -9,8 +10,8 @@
 
 #include <chrono>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Windows built from a layout text on the headless display, and the loop that drives them.
@@ -26,16 +27,23 @@ inline void PumpReady() {
 }
 
 // Runs messages until `done` holds; false when it still does not after `milliseconds`.
-inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (true) {
-        PumpReady();
-        if (done())
-            return true;
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 10000) {
+    return TestSupport::WaitUntil(
+        [&] {
+            PumpReady();
+            return done();
+        },
+        std::chrono::milliseconds(milliseconds), std::chrono::milliseconds(1));
+}
+
+// A user who never came: fails the test and closes every window but `keep`, so that a modal loop
+// waiting for that user ends instead of hanging the test program.
+inline void GiveUpWaitingFor(const char* what, Platform::WindowHandle keep) {
+    ADD_FAILURE() << "gave up waiting for " << what;
+    auto& display = Platform::HeadlessDisplay::Current();
+    for (Platform::WindowHandle window : display.stackingOrder())
+        if (window != keep)
+            display.requestClose(window);
 }
 
 // Pictures of the layouts come from the fixture skin folder.

@@ -134,10 +134,10 @@ public:
     WhenFocused(Platform::WindowHandle window, std::function<void()> act)
         : m_Thread([window, act = std::move(act)] {
               auto& display = LayoutWindow::Display();
-              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-              while (display.focusedWindow() != window && std::chrono::steady_clock::now() < deadline)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(1));
-              act();
+              if (TestSupport::WaitUntil([&] { return display.focusedWindow() == window; }))
+                  act();
+              else
+                  LayoutWindow::GiveUpWaitingFor("the window's focus", Platform::kNoWindow);
           }) {}
     ~WhenFocused() { m_Thread.join(); }
 

@@ -81,10 +81,13 @@ TEST(SystemFacts, OperatingSystemNameOfThisMachine) {
 TEST(SystemFacts, StopwatchCountsOnlyWhileRunning) {
     Utils::Stopwatch watch;
     EXPECT_EQ(watch.Elapsed(), 0.0f);
-    watch.m_StartTick = Utils::TickCount() - 2500;
+    const uint32_t before = Utils::TickCount();
+    watch.m_StartTick = before - 2500;
     watch.m_Running = true;
-    EXPECT_GE(watch.Elapsed(), 2.5f);
-    EXPECT_LT(watch.Elapsed(), 60.0f);
+    const float elapsed = watch.Elapsed();
+    EXPECT_GE(elapsed, 2.5f);
+    EXPECT_LE(elapsed,
+              static_cast<float>(Utils::TickCount() - before + 2500) / 1000.0f); // no more than passed
     watch.m_StartTick = Utils::TickCount() + 1000; // started "in the future": the tick wrapped
     EXPECT_GT(watch.Elapsed(), 4.0e6f);
     watch.Stop();

@@ -14,22 +14,13 @@ namespace {
 
 // Clicks the middle of control `name` of `layout` in a window shown at `window`.
 void ClickControl(const Platform::Rect& window, const std::string& layout, const std::string& name) {
+    // A click before the window's first paint would find no control under it.
+    ASSERT_TRUE(WaitForPaintedControl(window, layout, name)) << name << " of " << layout << " not painted";
     const Platform::Rect control = Offset(ControlRect(layout, name), window.left, window.top);
-    ASSERT_FALSE(control.isEmpty()) << name << " of " << layout;
     ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string((control.left + control.right) / 2) + " " +
                            std::to_string((control.top + control.bottom) / 2) + " click 1 >/dev/null 2>&1")
                               .c_str()),
               0);
-}
-
-template <typename Condition> bool WaitFor(Condition condition, int milliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 } // namespace
@@ -45,7 +36,8 @@ TEST(InstallerWindow, InstallsFromTheWelcomePageAndClosesAtOnceWhenFinished) {
 
     ClickControl(rect, "MainWnd.xml", "defaultInstallBtn");
     // Registration comes once the finished page shows.
-    ASSERT_TRUE(WaitFor([&] { return !machine.registryValue(L"InstallPath").empty(); }, 30000));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !machine.registryValue(L"InstallPath").empty(); },
+                                       std::chrono::milliseconds(30000)));
     EXPECT_TRUE(std::filesystem::exists(machine.installDir() / "Tovaclip.exe"));
 
     ClickControl(rect, "MainWnd.xml", "closebtn");
@@ -63,7 +55,8 @@ TEST(InstallerWindow, TheCloseButtonAsksFirstAndOnlyYesCloses) {
     ASSERT_TRUE(FindWindow("消息框", question, tip));
     EXPECT_EQ(tip.width(), 360);
     ClickControl(tip, "ExitTipWnd.xml", "cancelBtn");
-    ASSERT_TRUE(WaitFor([&] { return !FindWindow("消息框", question, tip, 0); }, 5000));
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !FindWindow("消息框", question, tip, 0); },
+                                       std::chrono::milliseconds(5000)));
     EXPECT_EQ(setup.WaitForExit(300), -1) << "answering no closed the installer";
 
     ClickControl(rect, "MainWnd.xml", "closebtn");

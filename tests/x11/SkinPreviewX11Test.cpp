@@ -30,10 +30,8 @@ TEST(SkinPreviewX11, ShowsARealWindowThatDragsIgnoresEscapeAndClosesByItsCloseBu
                         .c_str()),
         0);
     Platform::Rect after = before;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (after == before && std::chrono::steady_clock::now() < deadline &&
-           FindWindow("skin-preview", window, after))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    TestSupport::WaitUntil([&] { return FindWindow("skin-preview", window, after, 0) && after != before; },
+                           std::chrono::seconds(10), std::chrono::milliseconds(20));
     EXPECT_EQ(after, Offset(before, 50, 30));
     EXPECT_EQ(preview.WaitForExit(0), -1) << "Escape closed the window";
 

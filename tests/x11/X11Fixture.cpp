@@ -3,6 +3,7 @@
 #include "platform/display/headless/HeadlessDisplay.h"
 #include "platform/window/WindowSystem.h"
 #include "tests/support/TestSupport.h"
+#include "uilib/ImageLoader.h"
 
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -153,21 +156,17 @@ bool Child::ReadLine(std::string& line) {
 }
 
 int Child::WaitForExit(int milliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     int status = 0;
-    do {
-        if (waitpid(m_Pid, &status, WNOHANG) == m_Pid) {
-            m_Exited = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return -1;
+    const bool ended = TestSupport::WaitUntil([&] { return waitpid(m_Pid, &status, WNOHANG) == m_Pid; },
+                                              std::chrono::milliseconds(milliseconds));
+    if (!ended)
+        return -1;
+    m_Exited = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 bool FindWindow(const std::string& title, Window& window, Platform::Rect& rect, int milliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    do {
+    auto found = [&] {
         FILE* search =
             popen(("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null").c_str(), "r");
         unsigned long id = 0;
@@ -185,9 +184,10 @@ bool FindWindow(const std::string& title, Window& window, Platform::Rect& rect, 
             rect = {left, top, left + attributes.width, top + attributes.height};
             return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < deadline);
-    return false;
+        return false;
+    };
+    return TestSupport::WaitUntil(found, std::chrono::milliseconds(milliseconds),
+                                  std::chrono::milliseconds(20));
 }
 
 Platform::Rect ControlRect(const std::string& layout, const std::string& name) {
@@ -205,6 +205,44 @@ Platform::Rect ControlRect(const std::string& layout, const std::string& name) {
         return rect;
     }
     return {};
+}
+
+namespace {
+
+// The picture skin-preview paints of `layout` of the installer's skin, made once per layout.
+const UiLib::ImageEntry& PreviewPicture(const std::string& layout) {
+    static std::map<std::string, std::unique_ptr<UiLib::ImageEntry>> pictures;
+    std::unique_ptr<UiLib::ImageEntry>& picture = pictures[layout];
+    if (!picture) {
+        TestSupport::TempDir dir;
+        const std::filesystem::path png = dir.path() / "preview.png";
+        TestSupport::RunCommand(TestSupport::BinPath("skin-preview").string() + " --skin " +
+                                std::string(TOVACLIP_SOURCE_DIR) + "/skin --layout " + layout + " --out " +
+                                png.string() + " >/dev/null 2>&1");
+        const std::string bytes = TestSupport::ReadFile(png);
+        picture = UiLib::DecodeImage(
+            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+        if (!picture)
+            picture = std::make_unique<UiLib::ImageEntry>();
+    }
+    return *picture;
+}
+
+} // namespace
+
+bool WaitForPaintedControl(const Platform::Rect& window, const std::string& layout, const std::string& name) {
+    TestSupport::RunCommand("xdotool mousemove 0 0 >/dev/null 2>&1");
+    const Platform::Rect control = ControlRect(layout, name);
+    const UiLib::ImageEntry& preview = PreviewPicture(layout);
+    if (control.isEmpty() || control.right > preview.width || control.bottom > preview.height)
+        return false;
+    std::vector<std::uint32_t> expected;
+    for (int y = control.top; y < control.bottom; ++y)
+        for (int x = control.left; x < control.right; ++x)
+            expected.push_back(preview.pixels[static_cast<size_t>(y * preview.width + x)] & 0xFFFFFF);
+    return TestSupport::WaitUntil(
+        [&] { return Screenshot(Offset(control, window.left, window.top)) == expected; },
+        std::chrono::seconds(10), std::chrono::milliseconds(20));
 }
 
 } // namespace X11Fixture

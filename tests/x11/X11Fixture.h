@@ -65,4 +65,10 @@ bool FindWindow(const std::string& title, Window& window, Platform::Rect& rect, 
 // installer's skin.
 Platform::Rect ControlRect(const std::string& layout, const std::string& name);
 
+// Waits until control `name` of `layout`, in another program's window shown at `window`, is on the
+// screen as skin-preview paints it: the window has painted once and its controls are in place. The
+// pointer leaves the screen's corner alone first, so that no control shows its hover state. False at
+// the deadline.
+bool WaitForPaintedControl(const Platform::Rect& window, const std::string& layout, const std::string& name);
+
 } // namespace X11Fixture

@@ -149,12 +149,13 @@ TEST(X11Window, AModalWindowDisablesItsOwnerUntilItCloses) {
     // Acts once the dialog is on the screen: clicks the owner (nothing happens), then presses Escape.
     std::thread user([=] {
         ::Display* connection = XOpenDisplay(display.c_str());
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         XWindowAttributes attributes{};
-        while (std::chrono::steady_clock::now() < deadline &&
-               !(XGetWindowAttributes(connection, dialogNative, &attributes) &&
-                 attributes.map_state == IsViewable))
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Escape ends the modal loop also when the dialog never showed, so the test fails, not hangs.
+        if (!TestSupport::WaitUntil([&] {
+                return XGetWindowAttributes(connection, dialogNative, &attributes) &&
+                       attributes.map_state == IsViewable;
+            }))
+            ADD_FAILURE() << "the dialog did not show";
         XCloseDisplay(connection);
         std::system(Xdotool("sleep 0.2 mousemove " + std::to_string(ownerButton.x) + " " +
                             std::to_string(ownerButton.y) + " click 1 sleep 0.2 windowfocus --sync " +
@@ -261,24 +262,28 @@ TEST(X11Window, MinimiseAndRestore) {
 TEST(X11Window, TheScreenShowsTheWindowsOwnPixels) {
     Frame window(kLayout);
     const Platform::WindowHandle handle = OpenShown(window);
-    // Let every exposure and paint land.
-    PumpUntil([] { return false; }, 300);
     const Rect rect = Platform::GetWindowRect(handle);
-    const std::vector<std::uint32_t> screen = Screenshot(rect);
     const Platform::Surface* pixels = Platform::GetWindowPixels(handle);
     const auto region = Platform::GetWindowRegion(handle);
     ASSERT_TRUE(pixels && region);
-    ASSERT_EQ(screen.size(), static_cast<size_t>(rect.width() * rect.height()));
-    int compared = 0, different = 0;
-    for (int y = 0; y < rect.height(); ++y) {
-        for (int x = 0; x < rect.width(); ++x) {
-            if (!region->contains({x, y}))
-                continue;
-            ++compared;
-            different +=
-                screen[static_cast<size_t>(y * rect.width() + x)] != (pixels->pixel(x, y) & 0xFFFFFF);
+    int compared = 0, different = -1;
+    // Exposures and paints land in their own time: the screen catches up within the deadline.
+    PumpUntil([&] {
+        const std::vector<std::uint32_t> screen = Screenshot(rect);
+        if (screen.size() != static_cast<size_t>(rect.width() * rect.height()))
+            return false;
+        compared = different = 0;
+        for (int y = 0; y < rect.height(); ++y) {
+            for (int x = 0; x < rect.width(); ++x) {
+                if (!region->contains({x, y}))
+                    continue;
+                ++compared;
+                different +=
+                    screen[static_cast<size_t>(y * rect.width() + x)] != (pixels->pixel(x, y) & 0xFFFFFF);
+            }
         }
-    }
+        return different == 0;
+    });
     EXPECT_GT(compared, 60000);
     EXPECT_EQ(different, 0);
 }
@@ -422,8 +427,7 @@ TEST(X11Window, TheClipboardGoesBothWaysWithOtherPrograms) {
         XDestroyWindow(connection, window);
         XCloseDisplay(connection);
     });
-    while (!owning)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return owning.load(); }));
     EXPECT_EQ(Platform::GetClipboardText(), std::optional<std::wstring>(L"粘贴 paste"));
     done = true;
     owner.join();

@@ -1,5 +1,7 @@
 #include "tests/x11/XServer.h"
 
+#include "tests/support/TestSupport.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -68,7 +70,7 @@ XServer::XServer(Desktop desktop) : m_Desktop(desktop) {
     if (number.empty())
         throw std::runtime_error("Xvfb did not start");
     m_Display = ":" + number;
-    setenv("DISPLAY", m_Display.c_str(), 1);
+    m_Environment.Set("DISPLAY", m_Display);
     MapCharacterKeys({L'中', L'文'});
 
     if (desktop != Desktop::Bare) {
@@ -120,25 +122,23 @@ void XServer::WaitForSelectionOrProperty(bool selection, const char* name) {
     if (!display)
         throw std::runtime_error("cannot connect to Xvfb");
     const Atom atom = XInternAtom(display, name, False);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool ready = false;
-    while (!ready && std::chrono::steady_clock::now() < deadline) {
-        if (selection) {
-            ready = XGetSelectionOwner(display, atom) != None;
-        } else {
+    const bool ready = TestSupport::WaitUntil(
+        [&] {
+            if (selection)
+                return XGetSelectionOwner(display, atom) != None;
             Atom type = 0;
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* data = nullptr;
-            ready = XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1, False, XA_WINDOW,
-                                       &type, &format, &count, &after, &data) == Success &&
-                    count == 1;
+            const bool found =
+                XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1, False, XA_WINDOW, &type,
+                                   &format, &count, &after, &data) == Success &&
+                count == 1;
             if (data)
                 XFree(data);
-        }
-        if (!ready)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+            return found;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(20));
     XCloseDisplay(display);
     if (!ready)
         throw std::runtime_error(std::string("the desktop did not come up: ") + name);

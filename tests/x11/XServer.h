@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ScopedEnvironment.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -31,4 +33,5 @@ private:
     pid_t m_Server = -1;
     pid_t m_WindowManager = -1;
     pid_t m_Compositor = -1;
+    ScopedEnvironment m_Environment;
 };

@@ -21,7 +21,9 @@ protected:
     void SetUp() override {
         ASSERT_NE(m_Window.Create(Platform::kNoWindow, L"Tovaclip", kMainWindowStyle, 0, {}),
                   Platform::kNoWindow);
-        PumpUntil([] { return false; }, 50); // the first layout and paint
+        // Controls have their places from the first paint on; clicks before it would find none.
+        ASSERT_TRUE(PumpUntil([this] { return !m_Window.GetManager().GetRoot()->GetPos().isEmpty(); }));
+        PumpReady();
     }
 
     CControlUI* Find(const wchar_t* name) { return m_Window.GetManager().FindControl(name); }
