@@ -40,8 +40,14 @@ std::wstring formatPercent(const std::wstring& pattern, int percent) {
 
 } // namespace
 
-CInstallSession::CInstallSession(InstallView& view, SessionPoster post)
-    : m_View(view), m_Post(std::move(post)) {}
+CInstallSession::CInstallSession(InstallView& view, SessionPoster post, FreeSpaceQuery freeSpace)
+    : m_View(view), m_Post(std::move(post)), m_FreeSpace(std::move(freeSpace)) {}
+
+uint64_t CInstallSession::FreeBytesFor(const std::wstring& directory) {
+    Utils::HardDiskManager disk; // a failed query leaves 0 bytes: no room
+    disk.CheckFreeSpace(directory);
+    return disk.m_FreeBytesAvailable;
+}
 
 CInstallSession::~CInstallSession() {
     m_DownloadInstaller.reset();
@@ -145,9 +151,7 @@ void CInstallSession::StartInstall(const std::wstring& directory, bool desktopSh
         OnInstallNotification(false);
         return;
     }
-    Utils::HardDiskManager disk; // a failed query leaves 0 bytes: no room
-    disk.CheckFreeSpace(directory);
-    if (static_cast<double>(disk.m_FreeBytesAvailable) / kGiB < 1.0) {
+    if (static_cast<double>(m_FreeSpace(directory)) / kGiB < 1.0) {
         m_View.ShowMessage(InstallView::MessageBox::Warning, kCaptionTip,
                            m_View.InterfaceText(kLowDiskTextId));
         OnInstallNotification(false);
@@ -267,8 +271,10 @@ void CInstallSession::showProgress(int percent) {
     std::wstring pattern = m_View.ProgressFormat();
     if (pattern.empty())
         pattern = m_Stopwatch.Elapsed() > kPatienceSeconds ? kTextProgressPatient : kTextProgress;
-    m_ShownPercent = std::clamp(percent, 0, 100); // the bar keeps its value within its range
-    m_View.ShowProgress(m_ShownPercent, formatPercent(pattern, percent));
+    // The bar keeps its value within its range, and the text says what the bar shows: a download
+    // share above 1 would otherwise read beyond 100 %.
+    m_ShownPercent = std::clamp(percent, 0, 100);
+    m_View.ShowProgress(m_ShownPercent, formatPercent(pattern, m_ShownPercent));
 }
 
 void CInstallSession::onDownloadFailed(double value, const std::wstring& text) {

@@ -14,6 +14,9 @@
 
 // Runs work on the session's own thread, after what was posted before it.
 using SessionPoster = std::function<void(std::function<void()>)>;
+// The bytes this user may still write on the file system that holds a directory; 0 when it cannot be
+// asked.
+using FreeSpaceQuery = std::function<uint64_t(const std::wstring& directory)>;
 
 // One run of the installer, whatever shows it: the user's choices, the checks before an installation,
 // the pipeline's events in order, the finished installation's registration, and the reports about the
@@ -27,9 +30,12 @@ public:
     static constexpr int kProgressPage = 2;
     static constexpr int kFinishedPage = 3;
 
-    CInstallSession(InstallView& view, SessionPoster post);
+    CInstallSession(InstallView& view, SessionPoster post, FreeSpaceQuery freeSpace = FreeBytesFor);
     // Destroys the pipeline (which waits for its workers), then waits for the network check.
     ~CInstallSession();
+
+    // The file system's own answer.
+    static uint64_t FreeBytesFor(const std::wstring& directory);
 
     // Prepare, then ActOnEarlierInstall.
     void Init();
@@ -79,6 +85,7 @@ private:
 
     InstallView& m_View;
     SessionPoster m_Post;
+    FreeSpaceQuery m_FreeSpace;
     std::unique_ptr<CDownloadInstaller> m_DownloadInstaller;
     std::unique_ptr<Utils::Thread> m_NetCheckThread;
     EarlierInstallation m_Earlier;

@@ -2,46 +2,47 @@
 
 #include "config/InstallerConfig.h"
 #include "download/Downloader.h"
+#include "install/EarlierInstallation.h"
 #include "install/InstallCodes.h"
+#include "platform/Registry.h"
 
+#include "tests/install/SessionFixture.h"
+#include "tests/support/DownloadServer.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+namespace fs = std::filesystem;
+
 namespace {
 
-// Records what the session shows; posted work runs when the test says so.
-class RecordingView : public InstallView {
-public:
-    std::vector<int> percents;
-    std::vector<std::wstring> progressTexts;
-    std::vector<std::wstring> messages;
-    std::vector<int> pages;
-    std::vector<bool> attempts;
-    int closes = 0;
+constexpr uint64_t kGiB = SessionFixture::kGiB;
+const std::wstring kProductRunning = L"温馨提示|安装程序检测到Tovaclip\r\n正在运行，请退出程序后再安装";
 
-    void ShowEvent(int32_t, double, const std::wstring&) override {}
-    void ShowProgress(int percent, const std::wstring& text) override {
-        percents.push_back(percent);
-        progressTexts.push_back(text);
-    }
-    void ShowMessage(MessageBox, const std::wstring& caption, const std::wstring& text) override {
-        messages.push_back(caption + L"|" + text);
-    }
-    EarlierInstallAnswer AskAboutEarlierInstall() override { return EarlierInstallAnswer::Closed; }
-    DownloadFailedAnswer AskAfterDownloadFailure() override { return DownloadFailedAnswer::Closed; }
-    void ShowPage(int page) override { pages.push_back(page); }
-    void EnableInstallButton(bool) override {}
-    void AttemptEnded(bool succeeded) override { attempts.push_back(succeeded); }
-    void SetTimer(int, uint32_t) override {}
-    void PumpMessages() override {}
-    void Close() override { ++closes; }
-};
+// Registers an earlier installation in `directory`, as a finished installation leaves it.
+void RegisterEarlier(const fs::path& directory) {
+    fs::create_directories(directory);
+    auto key = Platform::RegistryKey::OpenCurrentUser(kProductRegistryKey, true);
+    ASSERT_TRUE(key && key->SetString(kInstallPathValue, directory.wstring()));
+}
 
-struct SessionFixture {
-    RecordingView view;
-    std::vector<std::function<void()>> posted;
-    CInstallSession session{view, [this](std::function<void()> work) { posted.push_back(std::move(work)); }};
+// The sample package offered by a download server, and the settings that make the session fetch it.
+struct PackageServer {
+    TestSupport::TempDir served;
+    TestSupport::DownloadServer server{prepare(served.path())};
+
+    PackageServer() {
+        InstallerConfig& settings = InstallerConfig::Instance();
+        settings.m_DownloadUrl = fs::path(server.url("/setup.exe")).wstring();
+        settings.m_DownloadType = 1;
+        settings.m_IsCheckNet = false;
+    }
+    static const fs::path& prepare(const fs::path& root) {
+        fs::copy_file(TestSupport::BinPath("tovaclip-sample-package"), root / "setup.exe");
+        return root;
+    }
 };
 
 } // namespace
@@ -101,4 +102,233 @@ TEST(InstallSession, UnusablePathsEndTheAttemptWithAMessage) {
     EXPECT_EQ(f.view.attempts, std::vector<bool>{false});
     EXPECT_FALSE(f.session.InstallStarted());
     EXPECT_TRUE(f.posted.empty());
+}
+
+TEST(InstallSession, ProgressStaysWithinAHundredWhenTheDownloadShareIsAboveOne) {
+    struct Case {
+        int32_t code;
+        double value;
+        int percent;
+    } cases[] = {{DL_CODE_PROGRESS, 0.5, 75}, {DL_CODE_PROGRESS, 1.0, 100}, {IST_CODE_PROGRESS, 0.0, 100}};
+    for (const Case& c : cases) {
+        SessionFixture f;
+        InstallerConfig::Instance().m_DownloadScale = 1.5;
+        f.session.OnInstallEvent(c.code, c.value, L"");
+        EXPECT_EQ(f.view.percents, std::vector<int>{c.percent}) << c.code << " " << c.value;
+        EXPECT_EQ(f.view.progressTexts.back(), L"正在安装中:" + std::to_wstring(c.percent) + L"%，请稍候...")
+            << c.code << " " << c.value;
+    }
+}
+
+TEST(InstallSession, RefusalsBeforeADownload) {
+    struct Case {
+        const char* name;
+        std::string running; // a program of this name runs beside the installer; empty: none
+        bool earlier;        // an earlier installation is registered
+        uint64_t freeBytes;
+        std::vector<std::wstring> messages;
+        int closes;
+        std::vector<bool> installButton; // disabled while the attempt is prepared, then enabled again
+    } cases[] = {
+        {"less than 1 GiB free", "", false, kGiB - 1, {L"温馨提示|磁盘空间不足"}, 0, {false, true}},
+        {"exactly 1 GiB free", "", false, kGiB, {}, 0, {false}},
+        {"the product runs", "Tovaclip.exe", false, 64 * kGiB, {kProductRunning}, 1, {}},
+        {"the uninstaller's copy runs", "Tovaclip_un_asa.exe", false, 64 * kGiB, {kProductRunning}, 0, {}},
+        {"the uninstaller's copy runs after an earlier installation",
+         "Tovaclip_un_asa.exe",
+         true,
+         64 * kGiB,
+         {kProductRunning},
+         1,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SessionFixture f;
+        f.freeBytes = c.freeBytes;
+        if (c.earlier)
+            RegisterEarlier(f.machine.root() / "earlier");
+        std::optional<RunningProgram> program;
+        if (!c.running.empty()) {
+            program.emplace(c.running);
+            ASSERT_TRUE(program->found()) << c.name;
+        }
+        f.session.Prepare();
+        f.session.StartInstall((f.machine.root() / "target").wstring(), true, true);
+        EXPECT_EQ(f.view.messages, c.messages) << c.name;
+        EXPECT_EQ(f.view.closes, c.closes) << c.name;
+        EXPECT_EQ(f.view.installButton, c.installButton) << c.name;
+        const bool refused = !c.messages.empty();
+        EXPECT_EQ(f.session.InstallStarted(), !refused) << c.name;
+        EXPECT_EQ(f.posted.empty(), refused) << c.name; // the attempt's start waits for the loop
+        if (c.freeBytes < kGiB) {
+            EXPECT_EQ(f.view.attempts, std::vector<bool>{false}) << c.name;
+        }
+    }
+}
+
+TEST(InstallSession, TheNetworkChecksVerdictDecidesTheAttempt) {
+    // The check runs on its own thread; a verdict with a problem in its upper half stops the attempt
+    // with a message and the page stays, any other starts the download.
+    for (auto [verdict, proceeds] : {std::pair{0x00010000u, false}, std::pair{0x00000004u, true}}) {
+        SessionFixture f;
+        const TestSupport::RefusingPort nowhere;
+        InstallerConfig::Instance().m_DownloadUrl = fs::path(nowhere.url("/setup.exe")).wstring();
+        InstallerConfig::Instance().m_IsCheckNet = true;
+        f.session.Prepare();
+        f.session.StartInstall((f.machine.root() / "target").wstring(), true, true);
+        EXPECT_EQ(f.view.installButton, std::vector<bool>{false});
+        f.session.OnNetworkChecked(verdict); // what the check's own answer would do, posted
+        EXPECT_EQ(f.view.HasMessage(L"温馨提示|当前网络环境较差，请在网络通畅时进行安装"), !proceeds)
+            << verdict;
+        EXPECT_EQ(f.session.Page(), proceeds ? CInstallSession::kProgressPage : CInstallSession::kWelcomePage)
+            << verdict;
+        EXPECT_EQ(f.view.attempts, proceeds ? std::vector<bool>{} : std::vector<bool>{false}) << verdict;
+        EXPECT_EQ(f.view.installButton, (std::vector<bool>{false, true})) << verdict;
+        // The check's own answer arrives through the session's loop too.
+        ASSERT_TRUE(f.posted.RunUntil([&] { return f.view.installButton.size() == 3; })) << verdict;
+        EXPECT_TRUE(f.view.installButton.back());
+    }
+}
+
+TEST(InstallSession, TheEarlierInstallationAtStart) {
+    using Answer = InstallView::EarlierInstallAnswer;
+    struct Case {
+        const char* name;
+        std::optional<Answer> answer; // none: installing anew ("-insnew") asks nothing
+        bool installs;
+        bool opensProduct;
+    } cases[] = {
+        {"install the latest version", Answer::InstallLatest, true, false},
+        {"open the product", Answer::OpenProduct, false, true},
+        {"closed", Answer::Closed, false, false},
+        {"installing anew", std::nullopt, true, false},
+    };
+    for (const Case& c : cases) {
+        SessionFixture f;
+        const fs::path earlier = f.machine.root() / "earlier";
+        RegisterEarlier(earlier);
+        // A stand-in product that notes where it was started.
+        TestSupport::WriteFile(earlier / "Tovaclip.exe", "#!/bin/sh\npwd > started\n");
+        fs::permissions(earlier / "Tovaclip.exe", fs::perms(0755));
+        if (c.answer)
+            f.view.earlierAnswers.push_back(*c.answer);
+        InstallerConfig::Instance().m_InsNew = !c.answer;
+        f.session.Init();
+        EXPECT_EQ(f.view.earlierQuestions, c.answer ? 1 : 0) << c.name;
+        EXPECT_EQ(f.session.InstallStarted(), c.installs) << c.name;
+        EXPECT_EQ(f.view.closes, c.installs ? 0 : 1) << c.name;
+        if (c.installs) {
+            EXPECT_EQ(f.session.PostInstall().InstallDir, earlier.wstring()) << c.name;
+        }
+        if (c.opensProduct) {
+            EXPECT_EQ(f.session.PostInstall().ProductExecutable, (earlier / "Tovaclip.exe").wstring());
+            ASSERT_TRUE(
+                TestSupport::WaitUntil([&] { return !TestSupport::ReadFile(earlier / "started").empty(); }));
+            EXPECT_EQ(TestSupport::ReadFile(earlier / "started"), earlier.string() + "\n");
+        } else {
+            EXPECT_FALSE(fs::exists(earlier / "started")) << c.name;
+        }
+    }
+
+    // The product running: the user is told, and the installer closes without asking.
+    SessionFixture f;
+    RegisterEarlier(f.machine.root() / "earlier");
+    RunningProgram product("Tovaclip.exe");
+    ASSERT_TRUE(product.found());
+    f.session.Init();
+    EXPECT_EQ(f.view.earlierQuestions, 0);
+    EXPECT_EQ(f.view.messages, std::vector<std::wstring>{kProductRunning});
+    EXPECT_EQ(f.view.closes, 1);
+    EXPECT_FALSE(f.session.InstallStarted());
+}
+
+TEST(InstallSession, AfterADownloadFailureLaterClosesOnlyWhenAnEarlierInstallationExists) {
+    using Answer = InstallView::DownloadFailedAnswer;
+    struct Case {
+        Answer answer;
+        bool earlier;
+        int closes;
+    } cases[] = {{Answer::Later, false, 0}, {Answer::Later, true, 1}, {Answer::Closed, true, 0}};
+    for (const Case& c : cases) {
+        SessionFixture f;
+        if (c.earlier)
+            RegisterEarlier(f.machine.root() / "earlier");
+        f.view.failureAnswers.push_back([&] { return c.answer; });
+        f.session.Prepare();
+        f.session.OnInstallEvent(DL_CODE_FAIL, 7.0, L"refused");
+        EXPECT_EQ(f.view.failureQuestions, 1);
+        EXPECT_EQ(f.view.closes, c.closes) << static_cast<int>(c.answer) << c.earlier;
+        EXPECT_EQ(f.view.pages.back(), CInstallSession::kWelcomePage);
+        EXPECT_EQ(f.view.attempts, std::vector<bool>{false});
+        EXPECT_FALSE(f.session.InstallStarted()) << "no new attempt";
+    }
+}
+
+// The download fails once; "retry" repeats the attempt from the page it began on, with the same
+// choices, and the package then installs with them.
+TEST(InstallSession, RetryAfterADownloadFailureRepeatsTheAttemptFromItsPage) {
+    ScopedEnvironment scenario("TOVACLIP_SAMPLE_SCENARIO", "echoargs");
+    for (bool custom : {false, true}) {
+        SessionFixture f;
+        PackageServer package;
+        package.server.setFault("/setup.exe", "status=404");
+        f.view.failureAnswers.push_back([&] {
+            package.server.setFault("/setup.exe", "");
+            return InstallView::DownloadFailedAnswer::Retry;
+        });
+        f.session.Prepare();
+        const fs::path chosen = f.machine.root() / "chosen";
+        std::wstring directory = f.session.DefaultDirectory();
+        if (custom) {
+            f.session.OpenCustomPage();
+            f.session.InstallCustom(chosen.wstring(), false, true);
+            directory = (chosen / "Tovaclip").wstring();
+        } else {
+            f.session.InstallDefault();
+        }
+        ASSERT_TRUE(f.posted.RunUntil([&] { return !f.view.attempts.empty(); })) << custom;
+        const int first = custom ? CInstallSession::kCustomPage : CInstallSession::kWelcomePage;
+        std::vector<int> pages = {CInstallSession::kProgressPage, first, CInstallSession::kProgressPage,
+                                  CInstallSession::kFinishedPage};
+        if (custom)
+            pages.insert(pages.begin(), CInstallSession::kCustomPage); // the custom page opened
+        EXPECT_EQ(f.view.pages, pages) << custom;
+        EXPECT_EQ(f.view.failureQuestions, 1) << custom;
+        EXPECT_EQ(f.view.attempts, std::vector<bool>{true}) << custom;
+        // The package saw the choices of the first attempt.
+        for (const std::wstring& argument : {std::wstring(L"-dsc=") + (custom ? L"false" : L"true"),
+                                             std::wstring(L"-ssc=true"), L"/D=" + directory})
+            EXPECT_TRUE(f.view.HasMessage(L"消息|" + argument))
+                << custom << " " << fs::path(argument).string();
+        EXPECT_TRUE(fs::exists(fs::path(directory) / "Tovaclip.exe")) << custom;
+    }
+}
+
+TEST(InstallSession, SuccessSetsTheFinishedWindowsTimersAndStartsTheProductWhenAsked) {
+    struct Case {
+        const char* scenario;
+        std::vector<std::pair<int, uint32_t>> timers;
+        bool productStarted;
+    } cases[] = {
+        // The package's usual answer: to the front after 3 s, never closed by itself, started by the user.
+        {"", {{10, 3000}}, false},
+        {"autostart,topshow=150,finishclose=900", {{10, 150}, {11, 900}}, true},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment scenario("TOVACLIP_SAMPLE_SCENARIO", c.scenario);
+        SessionFixture f;
+        PackageServer package;
+        f.session.Prepare();
+        f.session.InstallDefault();
+        ASSERT_TRUE(f.posted.RunUntil([&] { return !f.view.attempts.empty(); })) << c.scenario;
+        EXPECT_EQ(f.view.attempts, std::vector<bool>{true}) << c.scenario;
+        EXPECT_EQ(f.view.timers, c.timers) << c.scenario;
+        const uint32_t product = Utils::FindProcessByName(L"Tovaclip.exe");
+        EXPECT_EQ(product != 0, c.productStarted) << c.scenario;
+        if (product != 0) {
+            kill(static_cast<pid_t>(product), SIGTERM);
+            EXPECT_TRUE(
+                TestSupport::WaitUntil([] { return Utils::FindProcessByName(L"Tovaclip.exe") == 0; }));
+        }
+    }
 }

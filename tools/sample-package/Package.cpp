@@ -130,10 +130,10 @@ int RunPackage(int argc, char** argv) {
     out.Line("InstPath=" + options.directory);
     out.Line("ExePath=" + options.directory + "/Tovaclip.exe");
     out.Line("UninstEp=" + options.directory + "/uninst.ep");
-    out.Line("StartupStyle=UserStartup");
-    out.Line("TopShowDetention=3000");
+    out.Line(scenario.Has("autostart") ? "StartupStyle=AutoStartup" : "StartupStyle=UserStartup");
+    out.Line("TopShowDetention=" + scenario.Value("topshow").value_or("3000"));
     // 0: the finished page closes only when the user closes it.
-    out.Line("FinsihCloseDetention=0");
+    out.Line("FinsihCloseDetention=" + scenario.Value("finishclose").value_or("0"));
     package.Progress(1.0);
     if (scenario.Has("nofinal"))
         return scenario.ExitCode();

@@ -1,4 +1,11 @@
 #include "ui/MainWnd.h"
+
+#include "config/InstallerConfig.h"
+#include "config/Reporting.h"
+#include "install/EarlierInstallation.h"
+#include "platform/Registry.h"
+#include "tests/install/SessionFixture.h"
+#include "tests/support/DownloadServer.h"
 #include "tests/uilib/LayoutWindow.h"
 #include "uilib/controls/CheckBoxUI.h"
 #include "uilib/controls/LabelUI.h"
@@ -7,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <thread>
+
 using LayoutWindow::PumpReady;
 using LayoutWindow::PumpUntil;
 using namespace UiLib;
@@ -14,6 +25,61 @@ using namespace UiLib;
 namespace {
 
 constexpr std::uint32_t kMainWindowStyle = 0x10CF0000;
+
+// The sample package offered by a download server, and the settings that make the window fetch it.
+struct ServedPackage {
+    TestSupport::TempDir served;
+    std::unique_ptr<TestSupport::DownloadServer> server;
+
+    ServedPackage() {
+        std::filesystem::copy_file(TestSupport::BinPath("tovaclip-sample-package"),
+                                   served.path() / "setup.exe");
+        server = std::make_unique<TestSupport::DownloadServer>(served.path());
+        InstallerConfig& settings = InstallerConfig::Instance();
+        settings.m_DownloadUrl = std::filesystem::path(server->url("/setup.exe")).wstring();
+        settings.m_DownloadType = 1;
+        settings.m_IsCheckNet = false;
+    }
+};
+
+// Keeps the names of the task reports, from any thread.
+class TaskNames : public ReportSink {
+public:
+    std::vector<std::wstring> names() const {
+        std::lock_guard lock(m_Lock);
+        return m_Names;
+    }
+    void Task(const std::wstring& name, const std::wstring&, double, const ReportProperties&) override {
+        std::lock_guard lock(m_Lock);
+        m_Names.push_back(name);
+    }
+    void Click(const ReportProperties&, const std::wstring&) override {}
+    void View(const ReportProperties&) override {}
+    void Crash() override {}
+
+private:
+    mutable std::mutex m_Lock;
+    std::vector<std::wstring> m_Names;
+};
+
+// A plain window of another program, in front of the installer's.
+class OtherWindow : public Platform::WindowProcedure {
+public:
+    OtherWindow() {
+        m_Handle = Platform::CreateNativeWindow(
+            {L"Other", L"other", Platform::Style::kPopup | Platform::Style::kVisible, 0, {0, 0, 200, 200}},
+            *this);
+    }
+    ~OtherWindow() { Platform::DestroyNativeWindow(m_Handle); }
+    Platform::LResult HandleWindowMessage(Platform::WindowHandle window, unsigned message,
+                                          Platform::WParam wParam, Platform::LParam lParam) override {
+        return Platform::DefWindowProc(window, message, wParam, lParam);
+    }
+    Platform::WindowHandle handle() const { return m_Handle; }
+
+private:
+    Platform::WindowHandle m_Handle = Platform::kNoWindow;
+};
 
 // The installer's main window as TovaclipSetup opens it, on the headless display.
 class MainWindowTest : public testing::Test {
@@ -39,6 +105,8 @@ protected:
     }
     int Page() { return Find<CTabLayoutUI>(L"mainTabLt", L"TabLayout")->GetCurSel(); }
 
+    // Before the window: it reads the earlier installation (none) and the settings when it starts.
+    SessionMachine m_Machine;
     CMainWnd m_Window;
 };
 
@@ -110,4 +178,66 @@ TEST_F(MainWindowTest, WithoutTheAgreementTheInstallButtonOnlyShowsTheHint) {
     treaty->SetCheck(true);
     EXPECT_TRUE(Find(L"customeBtn")->IsEnabled());
     EXPECT_FALSE(Find(L"tipLbl")->IsVisible());
+}
+
+TEST_F(MainWindowTest, AfterSuccessTheWindowComesToTheFrontAndClosesItself) {
+    ScopedEnvironment scenario("TOVACLIP_SAMPLE_SCENARIO", "topshow=100,finishclose=500");
+    ServedPackage package;
+    Click(L"defaultInstallBtn");
+    OtherWindow other;
+    Platform::SetForegroundWindow(other.handle());
+    ASSERT_NE(LayoutWindow::Display().focusedWindow(), m_Window.GetHWND());
+    ASSERT_TRUE(PumpUntil([&] { return Page() == 3; }, 60000)) << "the installation did not finish";
+    EXPECT_TRUE(PumpUntil([&] { return LayoutWindow::Display().focusedWindow() == m_Window.GetHWND(); }))
+        << "timer 10 did not bring the window to the front";
+    EXPECT_TRUE(PumpUntil([&] { return !Platform::IsWindow(m_Window.GetHWND()); }))
+        << "timer 11 did not close the window";
+}
+
+TEST_F(MainWindowTest, TheDownloaderStartIsReportedOnceWhoeverTellsFirst) {
+    auto tasks = std::make_shared<TaskNames>();
+    SetReportSink(tasks);
+    // Another program tells twice, from its own thread.
+    std::thread other([window = m_Window.GetHWND()] {
+        Platform::PostMessage(window, CMainWnd::kDownloaderStartMessage);
+        Platform::PostMessage(window, CMainWnd::kDownloaderStartMessage);
+    });
+    other.join();
+    PumpReady();
+    m_Window.Session().OnInstallEvent(1001, 0.0, L"");
+    SetReportSink(nullptr);
+    EXPECT_EQ(tasks->names(), (std::vector<std::wstring>{L"下载器启动", L"开始下载大包"}));
+}
+
+// The window goes while the package still installs and its events wait in the queue: none reaches the
+// gone window (the installation is not registered), the pipeline's threads end with the window object,
+// and what waited is freed with it (the sanitizer build finds a leak).
+TEST(MainWindowClosing, WhileThePipelineRunsNothingReachesTheGoneWindow) {
+    SessionMachine machine;
+    ScopedEnvironment scenario("TOVACLIP_SAMPLE_SCENARIO", "slow");
+    ServedPackage package;
+    auto window = std::make_unique<CMainWnd>();
+    const Platform::WindowHandle handle =
+        window->Create(Platform::kNoWindow, L"Tovaclip", kMainWindowStyle, 0, {});
+    ASSERT_NE(handle, Platform::kNoWindow);
+    window->Session().InstallDefault();
+    const std::filesystem::path installed =
+        std::filesystem::path(window->Session().DefaultDirectory()) / "Tovaclip.exe";
+    ASSERT_TRUE(PumpUntil([&] { return window->Session().Page() == 2; }));
+    // The package is halfway; from here on its events are posted but never taken.
+    ASSERT_TRUE(
+        TestSupport::WaitUntil([&] { return std::filesystem::exists(installed); }, std::chrono::seconds(60)));
+    Platform::DestroyNativeWindow(handle);
+    // The package ends and the pipeline has passed its success on: it removes the package only after.
+    const std::filesystem::path packageFile = installed.parent_path() / "__Package_Tovaclip.exe";
+    ASSERT_TRUE(TestSupport::WaitUntil([&] { return !std::filesystem::exists(packageFile); },
+                                       std::chrono::seconds(60)));
+    PumpReady();
+    {
+        TestSupport::Deadline deadline("destroying the window after its pipeline");
+        window.reset();
+    }
+    PumpReady();
+    auto key = Platform::RegistryKey::OpenCurrentUser(kProductRegistryKey, false);
+    EXPECT_FALSE(key && key->GetString(kInstallPathValue)) << "an event reached the gone window";
 }

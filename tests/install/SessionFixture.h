@@ -1,0 +1,187 @@
+#pragma once
+
+#include "config/InstallerConfig.h"
+#include "install/InstallSession.h"
+#include "install/InstallView.h"
+#include "utils/ProcessFinder.h"
+
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TestSupport.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Work a session posts to its thread, from any thread, kept until the test runs it on its own.
+class PostedWork {
+public:
+    void Add(std::function<void()> work) {
+        std::lock_guard lock(m_Lock);
+        m_Items.push_back(std::move(work));
+    }
+    bool empty() const {
+        std::lock_guard lock(m_Lock);
+        return m_Items.empty();
+    }
+    // Runs what waits, in posting order, and what that posts in turn, until `done` holds; false when
+    // it still does not at the deadline.
+    bool RunUntil(const std::function<bool()>& done,
+                  std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+        return TestSupport::WaitUntil(
+            [&] {
+                while (!done()) {
+                    std::function<void()> work = take();
+                    if (!work)
+                        return false;
+                    work();
+                }
+                return true;
+            },
+            deadline);
+    }
+
+private:
+    std::function<void()> take() {
+        std::lock_guard lock(m_Lock);
+        if (m_Items.empty())
+            return {};
+        std::function<void()> work = std::move(m_Items.front());
+        m_Items.pop_front();
+        return work;
+    }
+
+    mutable std::mutex m_Lock;
+    std::deque<std::function<void()>> m_Items;
+};
+
+// Records what the session shows, and answers its questions as the test's script says ("closed"
+// once the script has run out).
+class RecordingView : public InstallView {
+public:
+    std::deque<EarlierInstallAnswer> earlierAnswers;
+    // Each answer may act first, as a user who fixes the network before pressing "retry".
+    std::deque<std::function<DownloadFailedAnswer()>> failureAnswers;
+    std::wstring lowDiskText = L"磁盘空间不足";
+
+    std::vector<int32_t> events;
+    std::vector<int> percents;
+    std::vector<std::wstring> progressTexts;
+    std::vector<std::wstring> messages; // caption|text
+    std::vector<int> pages;
+    std::vector<bool> attempts;
+    std::vector<bool> installButton;
+    std::vector<std::pair<int, uint32_t>> timers;
+    int earlierQuestions = 0;
+    int failureQuestions = 0;
+    int closes = 0;
+
+    void ShowEvent(int32_t code, double, const std::wstring&) override { events.push_back(code); }
+    void ShowProgress(int percent, const std::wstring& text) override {
+        percents.push_back(percent);
+        progressTexts.push_back(text);
+    }
+    void ShowMessage(MessageBox, const std::wstring& caption, const std::wstring& text) override {
+        messages.push_back(caption + L"|" + text);
+    }
+    EarlierInstallAnswer AskAboutEarlierInstall() override {
+        ++earlierQuestions;
+        if (earlierAnswers.empty())
+            return EarlierInstallAnswer::Closed;
+        EarlierInstallAnswer answer = earlierAnswers.front();
+        earlierAnswers.pop_front();
+        return answer;
+    }
+    DownloadFailedAnswer AskAfterDownloadFailure() override {
+        ++failureQuestions;
+        if (failureAnswers.empty())
+            return DownloadFailedAnswer::Closed;
+        auto answer = std::move(failureAnswers.front());
+        failureAnswers.pop_front();
+        return answer();
+    }
+    void ShowPage(int page) override { pages.push_back(page); }
+    void EnableInstallButton(bool enabled) override { installButton.push_back(enabled); }
+    void AttemptEnded(bool succeeded) override { attempts.push_back(succeeded); }
+    void SetTimer(int id, uint32_t delay) override { timers.emplace_back(id, delay); }
+    void PumpMessages() override {}
+    void Close() override { ++closes; }
+    std::wstring InterfaceText(int id) override { return id == 104 ? lowDiskText : L""; }
+
+    bool HasMessage(const std::wstring& message) const {
+        return std::find(messages.begin(), messages.end(), message) != messages.end();
+    }
+};
+
+// A user's machine for one session: its own registry, data, program and temporary folders, and the
+// settings put back as they were when the test ends.
+class SessionMachine {
+public:
+    SessionMachine() {
+        for (const char* folder : {"home", "config", "data", "programs", "tmp"})
+            std::filesystem::create_directories(m_Root.path() / folder);
+        m_Environment.Set("HOME", (m_Root.path() / "home").string());
+        m_Environment.Set("XDG_CONFIG_HOME", (m_Root.path() / "config").string());
+        m_Environment.Set("XDG_DATA_HOME", (m_Root.path() / "data").string());
+        m_Environment.Set("PROGRAMFILES", (m_Root.path() / "programs").string());
+        m_Environment.Set("TMPDIR", (m_Root.path() / "tmp").string());
+        m_Environment.Unset("APPDATA");
+    }
+    ~SessionMachine() { InstallerConfig::Instance() = m_Settings; }
+    SessionMachine(const SessionMachine&) = delete;
+    SessionMachine& operator=(const SessionMachine&) = delete;
+
+    const std::filesystem::path& root() const { return m_Root.path(); }
+
+private:
+    TestSupport::TempDir m_Root;
+    ScopedEnvironment m_Environment;
+    InstallerConfig m_Settings = InstallerConfig::Instance();
+};
+
+// A session on its own machine; what it posts waits until the test runs it. The free space it finds
+// is `freeBytes`.
+struct SessionFixture {
+    static constexpr uint64_t kGiB = 1073741824;
+
+    SessionMachine machine;
+    PostedWork posted;
+    RecordingView view;
+    uint64_t freeBytes = 64 * kGiB;
+    CInstallSession session{view, [this](std::function<void()> work) { posted.Add(std::move(work)); },
+                            [this](const std::wstring&) { return freeBytes; }};
+};
+
+// A program running under `name` (a copy of sleep) for the life of this object, as the product or
+// the uninstaller's copy would run beside the installer.
+class RunningProgram {
+public:
+    explicit RunningProgram(const std::string& name) : m_Name(std::filesystem::path(name).wstring()) {
+        const std::filesystem::path program = m_Dir.path() / name;
+        std::filesystem::copy_file("/bin/sleep", program);
+        const std::string command = "'" + program.string() + "' 600 >/dev/null 2>&1 & echo $!";
+        m_Pid = std::stoi(TestSupport::RunCommand(command).output);
+        m_Found = TestSupport::WaitUntil([&] { return Utils::FindProcessByName(m_Name) != 0; });
+    }
+    ~RunningProgram() {
+        kill(m_Pid, SIGTERM);
+        TestSupport::WaitUntil([this] { return Utils::FindProcessByName(m_Name) == 0; });
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    // The process was seen running under its name.
+    bool found() const { return m_Found; }
+
+private:
+    TestSupport::TempDir m_Dir;
+    std::wstring m_Name;
+    int m_Pid = 0;
+    bool m_Found = false;
+};
