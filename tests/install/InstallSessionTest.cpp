@@ -28,6 +28,20 @@ void RegisterEarlier(const fs::path& directory) {
     ASSERT_TRUE(key && key->SetString(kInstallPathValue, directory.wstring()));
 }
 
+// The process running the executable at `path`; 0 when none does.
+pid_t RunningFrom(const fs::path& path) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code unreadable;
+        if (fs::read_symlink(entry.path() / "exe", unreadable) == path)
+            return static_cast<pid_t>(std::stoi(name));
+    }
+    return 0;
+}
+
 // The sample package offered by a download server, and the settings that make the session fetch it.
 struct PackageServer {
     TestSupport::TempDir served;
@@ -323,12 +337,13 @@ TEST(InstallSession, SuccessSetsTheFinishedWindowsTimersAndStartsTheProductWhenA
         ASSERT_TRUE(f.posted.RunUntil([&] { return !f.view.attempts.empty(); })) << c.scenario;
         EXPECT_EQ(f.view.attempts, std::vector<bool>{true}) << c.scenario;
         EXPECT_EQ(f.view.timers, c.timers) << c.scenario;
-        const uint32_t product = Utils::FindProcessByName(L"Tovaclip.exe");
+        // Only the product this session installed counts (and is ended): others may run one too.
+        const fs::path executable = f.session.PostInstall().ProductExecutable;
+        const pid_t product = RunningFrom(executable);
         EXPECT_EQ(product != 0, c.productStarted) << c.scenario;
         if (product != 0) {
-            kill(static_cast<pid_t>(product), SIGTERM);
-            EXPECT_TRUE(
-                TestSupport::WaitUntil([] { return Utils::FindProcessByName(L"Tovaclip.exe") == 0; }));
+            kill(product, SIGTERM);
+            EXPECT_TRUE(TestSupport::WaitUntil([&] { return RunningFrom(executable) == 0; }));
         }
     }
 }
