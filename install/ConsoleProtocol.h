@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +32,31 @@ template <typename Handler> void ForEachLine(std::wstring_view text, Handler han
 
 // True when `line` starts with `key` (which ends in "="); `value` is then the rest of the line.
 bool TakeValue(std::wstring_view line, std::wstring_view key, std::wstring_view& value);
+
+// One key of a side's table (the package's, the uninstaller's) and what its value does there; the
+// action returns kGoOn, or kSucceeded or kFailed for a final line.
+template <typename Side> struct KeyAction {
+    std::wstring_view key;
+    int (Side::*action)(std::wstring_view value);
+};
+
+// Handles each line of `text` by the first key of `keys` that stands at its start (a line with none
+// is ignored). Returns the result of the last final line, else kGoOn.
+template <typename Side, size_t N>
+int ParseWithKeys(std::wstring_view text, const KeyAction<Side> (&keys)[N], Side& side) {
+    int result = kGoOn;
+    ForEachLine(text, [&](std::wstring_view line) {
+        std::wstring_view value;
+        for (const KeyAction<Side>& key : keys) {
+            if (TakeValue(line, key.key, value)) {
+                if (int outcome = (side.*key.action)(value); outcome != kGoOn)
+                    result = outcome;
+                return;
+            }
+        }
+    });
+    return result;
+}
 
 // "%lf": leading white space skipped, the longest number read; 0.0 when none.
 double ScanDouble(std::wstring_view value);

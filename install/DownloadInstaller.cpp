@@ -7,17 +7,16 @@
 #include "platform/KnownFolders.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
+#include "utils/Executable.h"
 #include "utils/Folders.h"
 #include "utils/ProcessFinder.h"
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 
 namespace {
 
-constexpr wchar_t kUninstallerCopyName[] = L"Tovaclip_un_asa.exe";
 constexpr std::chrono::milliseconds kProductPoll{100};
 
 void deleteFile(const std::wstring& path) {
@@ -101,13 +100,12 @@ void CDownloadInstaller::Start() {
         m_Downloader->Start();
         return;
     }
-    // The earlier installation's uninstaller removes its own folder, so a copy in our temporary
-    // folder runs instead; a failed copy is reported by the runner, which finds no file.
+    // The earlier installation's uninstaller removes its own folder, so a copy in our private
+    // temporary folder runs instead; a failed copy is reported by the runner, which finds no file.
     std::wstring tempDir = Utils::GetTempDir();
     std::wstring copyPath = tempDir.empty() ? std::wstring() : tempDir + kUninstallerCopyName;
-    std::error_code ignored;
-    std::filesystem::copy_file(Platform::NativeText(m_UninstallerPath), Platform::NativeText(copyPath),
-                               std::filesystem::copy_options::overwrite_existing, ignored);
+    if (!copyPath.empty() && !Utils::CopyProgram(m_UninstallerPath, copyPath))
+        UTILS_LOG(L"cannot copy the uninstaller to %ls\r\n", copyPath.c_str());
     m_UnInstaller = std::make_unique<CUnInstaller>(
         [this](int32_t code, double value, const wchar_t* text) { onUninstallEvent(code, value, text); },
         copyPath, Platform::DirectoryOf(m_UninstallerPath));

@@ -29,3 +29,5 @@ enum UninstallCode : int32_t {
 // Product constants shared by the pipeline.
 inline constexpr wchar_t kProductExecutable[] = L"Tovaclip.exe";
 inline constexpr wchar_t kUninstallerFileName[] = L"uninst.ep";
+// The copy of an earlier installation's uninstaller that runs from the temporary folder.
+inline constexpr wchar_t kUninstallerCopyName[] = L"Tovaclip_un_asa.exe";

@@ -6,7 +6,6 @@
 #include "utils/Folders.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
@@ -52,19 +51,16 @@ std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     return folder + Platform::kPathSeparator + name;
 }
 
-std::wstring ReadAppDataVariable() {
-    const char* value = std::getenv("APPDATA");
-    if (!value || !*value)
-        return {};
-    std::wstring text = Platform::FromNativeText(value);
-    return text.size() <= kMaxDirectoryLength ? text : std::wstring();
+std::wstring PerUserDataFolder() {
+    std::wstring folder = Platform::AppDataDir();
+    return folder.size() <= kMaxDirectoryLength ? folder : std::wstring();
 }
 
 std::wstring DefaultInstallDirectory(const EarlierInstallation& earlier, const AdminFacts& facts) {
     if (!earlier.InstallPath.empty() && Utils::FileExists(earlier.UnInstallEp))
         return cut(earlier.InstallPath);
     if (facts.AdminAct && facts.AuthorizationAct) {
-        std::wstring appData = ReadAppDataVariable();
+        std::wstring appData = PerUserDataFolder();
         if (!appData.empty())
             return cut(JoinPath(JoinPath(appData, kParentFolderName), kProductFolderName));
     }

@@ -14,13 +14,13 @@ inline constexpr size_t kMaxDirectoryLength = 259;
 // `folder` and `name` with one separator between them.
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 
-// The environment variable "APPDATA" only (no fallback folder): empty when unset, empty, or too long
-// for a MAX_PATH buffer, which is when Windows could not read it either.
-std::wstring ReadAppDataVariable();
+// The per-user data folder ("APPDATA": the variable, else $XDG_DATA_HOME, else ~/.local/share); empty
+// when it is too long for a MAX_PATH buffer, which is when Windows could not read it either.
+std::wstring PerUserDataFolder();
 
 // The earlier installation's directory while its uninstaller is still there; else, for an
-// administrator at the console running the installer elevated, "$APPDATA/parvo/Tovaclip" when APPDATA
-// is set; else the program-files folder's "Tovaclip".
+// administrator at the console running the installer elevated, the per-user data folder's
+// "parvo/Tovaclip"; else the program-files folder's "Tovaclip".
 std::wstring DefaultInstallDirectory(const EarlierInstallation& earlier, const AdminFacts& facts);
 
 // Whether `directory` names the same folder as `defaultDirectory`. Compared lexically: "/./", "x/..",

@@ -26,7 +26,6 @@ constexpr wchar_t kTextInstallFailed[] = L"安装失败";
 constexpr wchar_t kTextProgressPatient[] = L"正在安装中:%d%%，请耐心等待...";
 constexpr wchar_t kTextProgress[] = L"正在安装中:%d%%，请稍候...";
 constexpr wchar_t kTextProgressReset[] = L"正在安装中:0%，请稍候...";
-constexpr wchar_t kUninstallerCopyName[] = L"Tovaclip_un_asa.exe";
 constexpr int kLowDiskTextId = 104;
 constexpr double kGiB = 1073741824.0;
 constexpr float kPatienceSeconds = 60.0f;

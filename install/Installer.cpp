@@ -1,25 +1,14 @@
 #include "install/Installer.h"
 
 #include "config/InstallerConfig.h"
-#include "install/ConsoleChannel.h"
-#include "install/ConsoleLineReader.h"
-#include "install/ConsoleProcess.h"
-#include "install/ConsoleProtocol.h"
+#include "install/ConsoleRun.h"
 #include "install/InstallCodes.h"
 #include "utils/CommandLine.h"
 #include "utils/DebugLog.h"
 
-#include <chrono>
-#include <thread>
-
 namespace {
 
-// Between reads while the package writes little, as the protocol paces its reader.
-constexpr auto kReadPause = std::chrono::milliseconds(100);
-
-const wchar_t* boolText(bool value) {
-    return value ? L"true" : L"false";
-}
+constexpr wchar_t kPackageCrashed[] = L"安装包异常退出（";
 
 // The package path without the double quotes that enclose it on the command line.
 std::wstring unquoted(const std::wstring& path) {
@@ -55,10 +44,10 @@ void CInstaller::Start() {
 
 std::wstring CInstaller::BuildCommandLine() const {
     std::wstring line = m_PackagePath + L" /S -console=show -version=1.0.0";
-    line += std::wstring(L" -adminact=") + boolText(m_AdminAct);
-    line += std::wstring(L" -authorizationact=") + boolText(m_AuthorizationAct);
-    line += std::wstring(L" -dsc=") + boolText(m_DesktopShortcut);
-    line += std::wstring(L" -ssc=") + boolText(m_QuickLaunchShortcut);
+    line += std::wstring(L" -adminact=") + BoolText(m_AdminAct);
+    line += std::wstring(L" -authorizationact=") + BoolText(m_AuthorizationAct);
+    line += std::wstring(L" -dsc=") + BoolText(m_DesktopShortcut);
+    line += std::wstring(L" -ssc=") + BoolText(m_QuickLaunchShortcut);
     if (!m_InstallLanguage.empty())
         line += L" -inslang=\"" + m_InstallLanguage + L"\"";
     const std::wstring& extra = InstallerConfig::Instance().m_InstCmd;
@@ -76,10 +65,10 @@ std::vector<std::wstring> CInstaller::BuildArguments() const {
                                         L"/S",
                                         L"-console=show",
                                         L"-version=1.0.0",
-                                        std::wstring(L"-adminact=") + boolText(m_AdminAct),
-                                        std::wstring(L"-authorizationact=") + boolText(m_AuthorizationAct),
-                                        std::wstring(L"-dsc=") + boolText(m_DesktopShortcut),
-                                        std::wstring(L"-ssc=") + boolText(m_QuickLaunchShortcut)};
+                                        std::wstring(L"-adminact=") + BoolText(m_AdminAct),
+                                        std::wstring(L"-authorizationact=") + BoolText(m_AuthorizationAct),
+                                        std::wstring(L"-dsc=") + BoolText(m_DesktopShortcut),
+                                        std::wstring(L"-ssc=") + BoolText(m_QuickLaunchShortcut)};
     if (!m_InstallLanguage.empty())
         arguments.push_back(L"-inslang=" + m_InstallLanguage);
     for (std::wstring& extra : Utils::SplitCommandLine(InstallerConfig::Instance().m_InstCmd))
@@ -99,49 +88,26 @@ uint32_t CInstaller::Run() {
     }
     emit(IST_CODE_PROGRESS, 0.0);
 
-    auto process = LaunchWithConsole(unquoted(m_PackagePath), m_CommandLine, m_Arguments);
-    if (!process) {
+    ConsoleRunEnd end = RunWithConsole(unquoted(m_PackagePath), m_CommandLine, m_Arguments,
+                                       {.paced = true, .stopAtFinalLine = true},
+                                       [this](const std::string& line) { return m_Console.ParseLine(line); });
+    switch (end.kind) {
+    case ConsoleRunEnd::Kind::NotStarted:
         emit(IST_CODE_FAIL, 2.0);
-        return 0;
-    }
-
-    bool finalLineSeen = readConsole(*process);
-    process->Wait();
-    process.reset();
-    if (!finalLineSeen)
+        break;
+    case ConsoleRunEnd::Kind::Exited:
         emit(IST_CODE_SUCCESS, 1.0);
+        break;
+    case ConsoleRunEnd::Kind::Crashed:
+        // A package that died installed nothing that may be registered.
+        emit(IST_CODE_FAIL, end.exitCode, kPackageCrashed + end.signalName + L"）");
+        break;
+    case ConsoleRunEnd::Kind::FinalLine:
+        break;
+    }
     return 0;
 }
 
-bool CInstaller::readConsole(Utils::PipedProcess& process) {
-    ConsoleChannel channel(process);
-    ConsoleLineReader lines;
-    std::string chunk;
-    std::string line;
-    int result = ConsoleProtocol::kGoOn;
-    while (result == ConsoleProtocol::kGoOn && channel.Read(chunk)) {
-        lines.Append(std::string_view(chunk).substr(0, chunk.find('\0')));
-        // Every whole line of this read counts, also those after a final line.
-        while (lines.NextLine(line)) {
-            if (int outcome = m_Console.ParseLine(line); outcome != ConsoleProtocol::kGoOn)
-                result = outcome;
-        }
-        // A full chunk means more is waiting: no pause then.
-        if (result == ConsoleProtocol::kGoOn && chunk.size() < ConsoleChannel::kChunkSize)
-            std::this_thread::sleep_for(kReadPause);
-    }
-    if (result == ConsoleProtocol::kGoOn) {
-        if (lines.TakeRest(line))
-            result = m_Console.ParseLine(line);
-    } else {
-        // What follows the final line is not read, but the pipe is emptied: a package still writing
-        // would otherwise fill it and never exit while the runner waits for it.
-        while (channel.Read(chunk)) {
-        }
-    }
-    return result != ConsoleProtocol::kGoOn;
-}
-
-void CInstaller::emit(int32_t code, double value) {
-    m_Callback(code, value, L"");
+void CInstaller::emit(int32_t code, double value, const std::wstring& text) {
+    m_Callback(code, value, text.c_str());
 }

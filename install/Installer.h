@@ -2,7 +2,6 @@
 
 #include "download/Downloader.h"
 #include "install/InstallerConsole.h"
-#include "utils/PipedProcess.h"
 #include "utils/Thread.h"
 
 #include <array>
@@ -55,9 +54,7 @@ public:
     std::wstring m_InstallLanguage;
 
 private:
-    void emit(int32_t code, double value);
-    // True when the package wrote a final line.
-    bool readConsole(Utils::PipedProcess& process);
+    void emit(int32_t code, double value, const std::wstring& text = {});
 
     ReportCallback m_Callback;
     std::wstring m_PackagePath;

@@ -23,7 +23,7 @@ double delayValue(std::wstring_view value) {
 } // namespace
 
 // In the protocol's order; no key is a prefix of another.
-const CInstallerConsole::Key CInstallerConsole::kKeys[] = {
+const ConsoleProtocol::KeyAction<CInstallerConsole> CInstallerConsole::kKeys[] = {
     {L"Progress=", &CInstallerConsole::onProgress},
     {L"InstPath=", &CInstallerConsole::onInstPath},
     {L"State=", &CInstallerConsole::onState},
@@ -45,18 +45,7 @@ const CInstallerConsole::Key CInstallerConsole::kKeys[] = {
 CInstallerConsole::CInstallerConsole(ReportCallback callback) : m_Callback(std::move(callback)) {}
 
 int CInstallerConsole::Parse(const std::wstring& text) {
-    int result = kGoOn;
-    ForEachLine(text, [&](std::wstring_view line) {
-        std::wstring_view value;
-        for (const Key& key : kKeys) {
-            if (TakeValue(line, key.name, value)) {
-                if (int outcome = (this->*key.action)(value); outcome != kGoOn)
-                    result = outcome;
-                break;
-            }
-        }
-    });
-    return result;
+    return ParseWithKeys(text, kKeys, *this);
 }
 
 int CInstallerConsole::ParseLine(const std::string& bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/Downloader.h"
+#include "install/ConsoleProtocol.h"
 
 #include <array>
 #include <cstdint>
@@ -24,12 +25,7 @@ public:
     const std::array<int32_t, 3>& InstalledVersion() const { return m_InstalledVersion; }
 
 private:
-    using Action = int (CInstallerConsole::*)(std::wstring_view value);
-    struct Key {
-        std::wstring_view name;
-        Action action;
-    };
-    static const Key kKeys[];
+    static const ConsoleProtocol::KeyAction<CInstallerConsole> kKeys[16];
 
     void emit(int32_t code, double value, const std::wstring& text = {});
 

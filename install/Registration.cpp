@@ -20,6 +20,7 @@ namespace {
 constexpr wchar_t kInstallSection[] = L"Install";
 constexpr wchar_t kInitSection[] = L"Init";
 constexpr wchar_t kAnalyticsFileName[] = L"QXAnalytics.ini";
+constexpr wchar_t kDataFolderName[] = L"QuXinData";
 constexpr size_t kMinStartPageLength = 6;
 
 // Lines of the package's console may end in "\r"; such a path names no file.
@@ -43,12 +44,13 @@ template <typename Integer> Integer toInteger(double value) {
     return static_cast<Integer>(value);
 }
 
-// The analytics start-time file's folder: APPDATA's, else the folder shared by all users.
+// The analytics start-time file's folder: in the per-user data folder, else in the documents shared
+// by all users, where only a folder of ours alone will do.
 std::wstring analyticsDataFolder() {
-    std::wstring base = ReadAppDataVariable();
-    if (base.empty())
-        base = Platform::CommonDocumentsDir();
-    return JoinPath(JoinPath(base, L"QuXinData"), kProductFolderName);
+    std::wstring base = PerUserDataFolder();
+    std::wstring folder = base.empty() ? Utils::PrivateFolder(Platform::CommonDocumentsDir(), kDataFolderName)
+                                       : JoinPath(base, kDataFolderName);
+    return folder.empty() ? folder : JoinPath(folder, kProductFolderName);
 }
 
 std::wstring localTimeText() {
@@ -103,6 +105,8 @@ void WriteHandOverFiles(const std::wstring& installDir, const std::wstring& inst
     Platform::WriteProfileString(kInstallSection, L"DeviceID", Utils::NewGuidText(), handOver);
 
     std::wstring dataFolder = analyticsDataFolder();
+    if (dataFolder.empty())
+        return;
     Utils::CreateDirectories(dataFolder);
     if (!Utils::DirectoryExists(dataFolder))
         return;

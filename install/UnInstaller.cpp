@@ -1,27 +1,15 @@
 #include "install/UnInstaller.h"
 
-#include "install/ConsoleChannel.h"
-#include "install/ConsoleLineReader.h"
-#include "install/ConsoleProcess.h"
-#include "install/ConsoleProtocol.h"
+#include "install/ConsoleRun.h"
+#include "install/EarlierInstallation.h"
 #include "install/InstallCodes.h"
 #include "utils/DebugLog.h"
 #include "utils/Folders.h"
-#include "utils/Privileges.h"
 
 namespace {
 
 constexpr wchar_t kUninstallerMissing[] = L"可执行卸载文件不存在";
-
-const wchar_t* boolText(bool value) {
-    return value ? L"true" : L"false";
-}
-
-// The user at the console is an administrator account.
-bool consoleUserIsAdmin() {
-    std::wstring user;
-    return Utils::GetConsoleUserName(user) && Utils::IsAdminAccount(user);
-}
+constexpr wchar_t kUninstallerCrashed[] = L"卸载程序异常退出（";
 
 } // namespace
 
@@ -35,8 +23,9 @@ CUnInstaller::~CUnInstaller() {
 
 void CUnInstaller::Start() {
     m_Worker.reset();
-    const wchar_t* adminAct = boolText(consoleUserIsAdmin());
-    const wchar_t* authorizationAct = boolText(Utils::IsAdministrator());
+    AdminFacts facts = AdminFacts::Read();
+    const wchar_t* adminAct = BoolText(facts.AdminAct);
+    const wchar_t* authorizationAct = BoolText(facts.AuthorizationAct);
     // Neither path is quoted and "_?=" stays last, as the uninstaller expects.
     m_CommandLine = m_UninstallerPath + L" /S -adminact=" + adminAct + L" -authorizationact=" +
                     authorizationAct + L" -console=show _?=" + m_UninstallDir;
@@ -61,38 +50,26 @@ uint32_t CUnInstaller::Run() {
     }
     emit(UNIST_CODE_PROGRESS, 0.0);
 
-    auto process = LaunchWithConsole(m_UninstallerPath, m_CommandLine, m_Arguments);
-    if (!process) {
+    // Everything the uninstaller writes is handled, also after a final line; no pause between reads.
+    ConsoleRunEnd end = RunWithConsole(m_UninstallerPath, m_CommandLine, m_Arguments, {},
+                                       [this](const std::string& line) { return m_Console.ParseLine(line); });
+    switch (end.kind) {
+    case ConsoleRunEnd::Kind::NotStarted:
         emit(UNIST_CODE_FAIL, 2.0);
-        return 0;
-    }
-
-    bool finalLineSeen = readConsole(*process);
-    process->Wait();
-    process.reset();
-    if (!finalLineSeen)
+        break;
+    case ConsoleRunEnd::Kind::Exited:
         emit(UNIST_CODE_SUCCESS, 1.0);
+        break;
+    case ConsoleRunEnd::Kind::Crashed:
+        // An uninstaller that died may have left the earlier installation half removed.
+        emit(UNIST_CODE_ERROR, end.exitCode, kUninstallerCrashed + end.signalName + L"）");
+        break;
+    case ConsoleRunEnd::Kind::FinalLine:
+        break;
+    }
     return 0;
 }
 
-bool CUnInstaller::readConsole(Utils::PipedProcess& process) {
-    // Everything the uninstaller writes is read, also after a final line and up to its last line
-    // written before it exited; there is no pause between reads.
-    ConsoleChannel channel(process);
-    ConsoleLineReader lines;
-    std::string chunk;
-    std::string line;
-    bool finalLineSeen = false;
-    while (channel.Read(chunk)) {
-        lines.Append(std::string_view(chunk).substr(0, chunk.find('\0')));
-        while (lines.NextLine(line))
-            finalLineSeen |= m_Console.ParseLine(line) != ConsoleProtocol::kGoOn;
-    }
-    if (lines.TakeRest(line))
-        finalLineSeen |= m_Console.ParseLine(line) != ConsoleProtocol::kGoOn;
-    return finalLineSeen;
-}
-
-void CUnInstaller::emit(int32_t code, double value, const wchar_t* text) {
-    m_Callback(code, value, text);
+void CUnInstaller::emit(int32_t code, double value, const std::wstring& text) {
+    m_Callback(code, value, text.c_str());
 }

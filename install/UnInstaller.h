@@ -2,7 +2,6 @@
 
 #include "download/Downloader.h"
 #include "install/UnInstallerConsole.h"
-#include "utils/PipedProcess.h"
 #include "utils/Thread.h"
 
 #include <cstdint>
@@ -35,9 +34,7 @@ public:
     const std::wstring& CommandLine() const { return m_CommandLine; }
 
 private:
-    void emit(int32_t code, double value, const wchar_t* text = L"");
-    // True when the uninstaller wrote a final line.
-    bool readConsole(Utils::PipedProcess& process);
+    void emit(int32_t code, double value, const std::wstring& text = {});
 
     ReportCallback m_Callback;
     std::wstring m_CommandLine;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/Downloader.h"
+#include "install/ConsoleProtocol.h"
 
 #include <cstdint>
 #include <string>
@@ -21,8 +22,14 @@ public:
     int32_t CodePage() const { return m_CodePage; }
 
 private:
+    static const ConsoleProtocol::KeyAction<CUnInstallerConsole> kKeys[4];
+
     void emit(int32_t code, double value, const std::wstring& text = {});
-    int parseLine(std::wstring_view line);
+
+    int onProgress(std::wstring_view value);
+    int onError(std::wstring_view value);
+    int onState(std::wstring_view value);
+    int onEncode(std::wstring_view value);
 
     ReportCallback m_Callback;
     int32_t m_CodePage = 0;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -93,15 +94,16 @@ void PipedProcess::Launch(const std::wstring& commandLine, const std::vector<std
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    LiftedEnd input(m_InputPipe.ReadEnd());
     LiftedEnd output(m_OutputPipe.WriteEnd());
     LiftedEnd error(m_ErrorPipe.WriteEnd());
     SpawnActions actions;
-    int result = posix_spawn_file_actions_adddup2(&actions.value, input.Descriptor(), STDIN_FILENO);
-    if (result == 0)
-        result = posix_spawn_file_actions_adddup2(&actions.value, output.Descriptor(), STDOUT_FILENO);
+    int result = posix_spawn_file_actions_adddup2(&actions.value, output.Descriptor(), STDOUT_FILENO);
     if (result == 0)
         result = posix_spawn_file_actions_adddup2(&actions.value, error.Descriptor(), STDERR_FILENO);
+    // Nobody types into a silent child: one that reads its input sees the end at once instead of
+    // waiting forever on a pipe nobody writes.
+    if (result == 0)
+        result = posix_spawn_file_actions_addopen(&actions.value, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
 
     // The child starts with default signal handling and nothing blocked: an ignored signal (SIGPIPE
     // above all) would otherwise stay ignored through exec.
@@ -126,10 +128,9 @@ void PipedProcess::Launch(const std::wstring& commandLine, const std::vector<std
     }
     m_ProcessId = pid;
     // Only the child may hold these now, so reading the output ends when the child and its
-    // descendants have closed it, and the child sees the end of its input when we close ours.
+    // descendants have closed it.
     m_OutputPipe.CloseWrite();
     m_ErrorPipe.CloseWrite();
-    m_InputPipe.CloseRead();
 }
 
 size_t PipedProcess::ReadOutput(char* buffer, size_t size) {
@@ -138,10 +139,6 @@ size_t PipedProcess::ReadOutput(char* buffer, size_t size) {
 
 size_t PipedProcess::ReadError(char* buffer, size_t size) {
     return readSome(ErrorReadEnd(), buffer, size);
-}
-
-void PipedProcess::CloseInput() {
-    m_InputPipe.CloseWrite();
 }
 
 uint32_t PipedProcess::ExitCode() {
@@ -158,11 +155,18 @@ uint32_t PipedProcess::Wait() {
 }
 
 void PipedProcess::Close() {
-    m_InputPipe.Close();
     m_OutputPipe.Close();
     m_ErrorPipe.Close();
     if (m_ProcessId != 0)
         reap(false);
+}
+
+std::wstring PipedProcess::EndSignalName() const {
+    if (m_EndSignal == 0)
+        return {};
+    const char* abbreviation = sigabbrev_np(m_EndSignal);
+    return abbreviation ? L"SIG" + Platform::FromNativeText(abbreviation)
+                        : L"signal " + std::to_wstring(m_EndSignal);
 }
 
 bool PipedProcess::reap(bool block) {
@@ -183,7 +187,8 @@ bool PipedProcess::reap(bool block) {
     } else if (WIFEXITED(status)) {
         m_ExitCode = static_cast<uint32_t>(WEXITSTATUS(status));
     } else if (WIFSIGNALED(status)) {
-        m_ExitCode = 128u + static_cast<uint32_t>(WTERMSIG(status));
+        m_EndSignal = WTERMSIG(status);
+        m_ExitCode = 128u + static_cast<uint32_t>(m_EndSignal);
     }
     return true;
 }

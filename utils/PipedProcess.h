@@ -9,8 +9,9 @@
 
 namespace Utils {
 
-// A child process whose standard input, output and error run through pipes held by this object.
-// Used by one owner thread: launch, read the output to its end, wait, close.
+// A child process whose standard output and error run through pipes held by this object; its
+// standard input is empty (/dev/null). Used by one owner thread: launch, read the output to its end,
+// wait, close.
 class PipedProcess {
 public:
     static constexpr size_t kMaxCommandLine = 1023;
@@ -18,7 +19,7 @@ public:
     // ExitCode() and Wait() without a launched child, or when someone else reaped it.
     static constexpr uint32_t kNoExitCode = 0xFFFFFFFF;
 
-    // Creates the error, output and input pipes; throws Utils::Exception when one cannot be created.
+    // Creates the error and output pipes; throws Utils::Exception when one cannot be created.
     PipedProcess();
     ~PipedProcess();
 
@@ -37,18 +38,19 @@ public:
     // -1 once closed.
     int OutputReadEnd() const { return m_OutputPipe.ReadEnd(); }
     int ErrorReadEnd() const { return m_ErrorPipe.ReadEnd(); }
-    int InputWriteEnd() const { return m_InputPipe.WriteEnd(); }
 
     // Blocking reads; 0 at the end of the stream (or on an error, or when the end is closed).
     size_t ReadOutput(char* buffer, size_t size);
     size_t ReadError(char* buffer, size_t size);
-    // Closes the input so that the child sees the end of its standard input.
-    void CloseInput();
 
     // kStillActive while the child runs, else its exit status, or 128 + the signal that ended it.
     uint32_t ExitCode();
     // Waits for the child to end and returns the same code as ExitCode().
     uint32_t Wait();
+    // Once the child has ended: the signal that killed it (it crashed or was killed rather than
+    // exiting by itself), else 0; and that signal's name ("SIGSEGV"), else empty.
+    int EndSignal() const { return m_EndSignal; }
+    std::wstring EndSignalName() const;
 
     // Closes every pipe end still open and collects the child if it has ended; a running child is
     // left running (Wait still works).
@@ -61,10 +63,10 @@ private:
     std::wstring m_CommandLine;
     Pipe m_ErrorPipe;
     Pipe m_OutputPipe;
-    Pipe m_InputPipe;
     int32_t m_ProcessId = 0;
     bool m_Reaped = false;
     uint32_t m_ExitCode = kStillActive;
+    int m_EndSignal = 0;
 };
 
 } // namespace Utils

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -125,4 +126,34 @@ TEST(SilentInstall, DownloadFailureEndsTheRun) {
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(contains(codes(run.output), "1004"));
     EXPECT_FALSE(fs::exists(machine.installDir() / "__Package_Tovaclip.exe"));
+}
+
+TEST(SilentInstall, AForeignTemporaryFolderIsNeitherUsedNorWrittenInto) {
+    TestSupport::SilentMachine machine;
+    TestSupport::TempDir mine;
+    const fs::path victim = mine.path() / "victim";
+    TestSupport::WriteFile(victim, "the test's own file\n");
+    // Another user was first: the installer's temporary folder, open to all, with a link named like
+    // the uninstaller copy (and given away to that user when the test may do so).
+    const fs::path planted = machine.tempDir() / "~QuXinTemp.92482B06FB471E17";
+    fs::create_directory(planted);
+    fs::permissions(planted, fs::perms(0777));
+    fs::create_symlink(victim, planted / "Tovaclip_un_asa.exe");
+    if (geteuid() == 0)
+        ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+
+    auto first = machine.install();
+    ASSERT_EQ(first.status, 0) << first.output;
+    auto update = machine.install();
+    ASSERT_EQ(update.status, 0) << update.output;
+    EXPECT_EQ(codes(update.output).front(), "5003") << "the update ran the uninstaller";
+    EXPECT_TRUE(fs::exists(machine.installDir() / "Tovaclip.exe"));
+
+    EXPECT_EQ(TestSupport::ReadFile(victim), "the test's own file\n");
+    EXPECT_EQ(fs::status(victim).permissions() & fs::perms::owner_exec, fs::perms::none);
+    std::vector<fs::path> inside;
+    for (const auto& entry : fs::directory_iterator(planted))
+        inside.push_back(entry.path());
+    EXPECT_EQ(inside, std::vector<fs::path>{planted / "Tovaclip_un_asa.exe"});
+    EXPECT_TRUE(fs::is_symlink(planted / "Tovaclip_un_asa.exe"));
 }

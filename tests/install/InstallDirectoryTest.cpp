@@ -18,11 +18,12 @@ using TestSupport::WriteFile;
 
 namespace {
 
-// Its own registry and program-files folder, and no APPDATA unless a case sets one.
+// Its own registry, data and program-files folders, and no APPDATA unless a case sets one.
 class InstallDirectoryTest : public testing::Test {
 protected:
     void SetUp() override {
         m_Environment.Set("XDG_CONFIG_HOME", (m_Root.path() / "config").string());
+        m_Environment.Set("XDG_DATA_HOME", path("data"));
         m_Environment.Set("PROGRAMFILES", programs());
         m_Environment.Unset("APPDATA");
     }
@@ -105,8 +106,9 @@ TEST_F(InstallDirectoryTest, DefaultDirectory) {
          appData + "/parvo/Tovaclip"},
         {"administrator with APPDATA", {}, kAdministrator, appData, {}, appData + "/parvo/Tovaclip"},
         {"APPDATA ending in a separator", {}, kAdministrator, appData + "/", {}, appData + "/parvo/Tovaclip"},
-        {"administrator without APPDATA", {}, kAdministrator, {}, {}, programs() + "/Tovaclip"},
-        {"empty APPDATA", {}, kAdministrator, "", {}, programs() + "/Tovaclip"},
+        // Without APPDATA the per-user data folder is the desktop's own.
+        {"administrator without APPDATA", {}, kAdministrator, {}, {}, path("data") + "/parvo/Tovaclip"},
+        {"empty APPDATA", {}, kAdministrator, "", {}, path("data") + "/parvo/Tovaclip"},
         {"APPDATA too long to read", {}, kAdministrator, longFolder, {}, programs() + "/Tovaclip"},
         {"console user not an administrator", {}, {false, true}, appData, {}, programs() + "/Tovaclip"},
         {"installer not elevated", {}, {true, false}, appData, {}, programs() + "/Tovaclip"},

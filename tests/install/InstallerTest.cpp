@@ -161,9 +161,10 @@ TEST(Installer, OutcomesFollowThePackagesLastWords) {
          [](auto& dir) {
              return concat(installFacts(dir), {{IST_CODE_SUCCESS, 1.0, L""}});
          }},
+        // A package that died installed nothing: a failure, never a success to register.
         {"crash",
          [](auto&) {
-             return std::vector<Event>{{IST_CODE_SUCCESS, 1.0, L""}};
+             return std::vector<Event>{{IST_CODE_FAIL, 128.0 + SIGABRT, L"安装包异常退出（SIGABRT）"}};
          }},
         // 1 MiB after the final line: the package can only exit if the pipe is kept empty.
         {"afterfinal",

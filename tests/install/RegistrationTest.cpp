@@ -34,6 +34,7 @@ protected:
     void SetUp() override {
         m_Environment.Set("XDG_CONFIG_HOME", path("config"));
         m_Environment.Set("APPDATA", path("appdata"));
+        m_Environment.Set("XDG_DATA_HOME", path("data"));
         m_Environment.Set("PUBLIC", path("public"));
     }
 
@@ -197,34 +198,51 @@ TEST_F(RegistrationTest, HandOverFilesGetANewDeviceIdEachTime) {
     EXPECT_LE(std::abs(std::difftime(std::time(nullptr), std::mktime(&parsed))), 5.0) << stamp;
 }
 
-TEST_F(RegistrationTest, AnalyticsFolderFallsBackToCommonDocuments) {
+TEST_F(RegistrationTest, AnalyticsFolderIsThePerUserDataFolderElseAPrivateSharedOne) {
     const std::string dir = path("Tovaclip");
+    const std::string tooLong = path(std::string(300, 'a'));
     WriteFile(path("not-a-folder"), "");
     struct Case {
         const char* name;
         std::optional<std::string> appData;
-        std::optional<std::string> expected; // nullopt: no analytics file named
+        bool sharedFolderTaken;              // another user made "QuXinData" in the shared documents first
+        std::optional<std::string> expected; // a pattern; nullopt: no analytics file named
     };
     const Case cases[] = {
-        {"no APPDATA", {}, path("public/Documents/QuXinData/Tovaclip/QXAnalytics.ini")},
-        {"empty APPDATA", "", path("public/Documents/QuXinData/Tovaclip/QXAnalytics.ini")},
-        {"APPDATA is a file", path("not-a-folder"), {}},
+        {"no APPDATA", {}, false, path("data/QuXinData/Tovaclip/QXAnalytics.ini")},
+        {"empty APPDATA", "", false, path("data/QuXinData/Tovaclip/QXAnalytics.ini")},
+        {"APPDATA is a file", path("not-a-folder"), false, {}},
+        {"APPDATA too long to read", tooLong, false,
+         path("public/Documents/QuXinData/Tovaclip/QXAnalytics.ini")},
+        {"APPDATA too long, shared folder taken", tooLong, true,
+         path("public/Documents/QuXinData\\.[A-Za-z0-9]{6}/Tovaclip/QXAnalytics.ini")},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(dir);
         std::filesystem::remove_all(path("public"));
         std::filesystem::create_directories(dir);
+        std::filesystem::create_directories(path("public/Documents"));
+        const std::string taken = path("public/Documents/QuXinData");
+        if (c.sharedFolderTaken) {
+            std::filesystem::create_directories(taken);
+            std::filesystem::permissions(taken, std::filesystem::perms::all);
+        }
         ScopedEnvironment environment;
         environment.Assign("APPDATA", c.appData);
         WriteHandOverFiles(wide(dir), L"setup");
 
         EXPECT_EQ(installValue(L"AppName", dir), L"Tovaclip") << c.name;
-        EXPECT_EQ(installValue(L"QXAnalyticsIni", dir), c.expected ? wide(*c.expected) : L"<absent>")
+        std::string named = Platform::ToUtf8(installValue(L"QXAnalyticsIni", dir));
+        if (!c.expected) {
+            EXPECT_EQ(named, "<absent>") << c.name;
+            continue;
+        }
+        EXPECT_TRUE(std::regex_match(named, std::regex(*c.expected))) << c.name << ": " << named;
+        EXPECT_FALSE(Platform::GetProfileString(L"Init", L"UpdateTime", L"", wide(named), 128).empty())
             << c.name;
-        if (c.expected) {
-            EXPECT_FALSE(
-                Platform::GetProfileString(L"Init", L"UpdateTime", L"", wide(*c.expected), 128).empty())
-                << c.name;
+        if (c.sharedFolderTaken) {
+            EXPECT_TRUE(std::filesystem::is_empty(taken))
+                << c.name << ": nothing written into another's folder";
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "install/UnInstaller.h"
 
+#include "install/ConsoleRun.h"
 #include "install/InstallCodes.h"
 #include "tests/install/SamplePackage.h"
 #include "tests/support/ReportRecorder.h"
@@ -52,10 +53,6 @@ std::vector<Event> runUninstaller(const std::wstring& path, const std::wstring& 
     return recorder.Events();
 }
 
-const wchar_t* boolText(bool value) {
-    return value ? L"true" : L"false";
-}
-
 } // namespace
 
 TEST(UnInstaller, RunsTheUninstallerWhichRemovesTheInstallation) {
@@ -73,8 +70,8 @@ TEST(UnInstaller, RunsTheUninstallerWhichRemovesTheInstallation) {
 
     std::wstring user;
     bool adminAct = Utils::GetConsoleUserName(user) && Utils::IsAdminAccount(user);
-    EXPECT_EQ(commandLine, earlier.Uninstaller() + L" /S -adminact=" + boolText(adminAct) +
-                               L" -authorizationact=" + boolText(Utils::IsAdministrator()) +
+    EXPECT_EQ(commandLine, earlier.Uninstaller() + L" /S -adminact=" + BoolText(adminAct) +
+                               L" -authorizationact=" + BoolText(Utils::IsAdministrator()) +
                                L" -console=show _?=" + Wide(earlier.Dir()));
 }
 

@@ -26,6 +26,7 @@ public:
     std::string commandLine(const std::string& environment, const std::string& options, bool silent) const;
 
     void setTempDir(const std::filesystem::path& path) { m_TempDir = path.string(); }
+    std::filesystem::path tempDir() const { return m_TempDir; }
 
     std::string registryValue(const std::wstring& name) const;
     std::string handOver(const std::wstring& section, const std::wstring& key) const;

@@ -47,28 +47,20 @@ TEST(PipedProcess, ChildOutputErrorAndExitCodeComeThroughThePipes) {
     EXPECT_EQ(readToEnd(process.OutputReadEnd()), "hello");
     EXPECT_EQ(readToEnd(process.ErrorReadEnd()), "err\n");
     EXPECT_EQ(process.Wait(), 3u);
+    EXPECT_EQ(process.EndSignal(), 0) << "it exited by itself";
     EXPECT_EQ(process.ExitCode(), 3u) << "the status is remembered once collected";
     EXPECT_EQ(process.Wait(), 3u);
 
     process.Close();
     EXPECT_EQ(process.OutputReadEnd(), -1);
     EXPECT_EQ(process.ErrorReadEnd(), -1);
-    EXPECT_EQ(process.InputWriteEnd(), -1);
 }
 
-TEST(PipedProcess, InputReachesTheChildAndClosingItEndsTheChildsInput) {
+TEST(PipedProcess, TheChildsInputIsEmpty) {
+    // A child that reads its input must not wait for a writer that never comes.
     Utils::PipedProcess process;
     process.Launch(L"cat", {L"cat"}); // found on PATH
-    std::string text = "line one\n\xe5\xae\x89\xe8\xa3\x85\n";
-    ASSERT_EQ(write(process.InputWriteEnd(), text.data(), text.size()), static_cast<ssize_t>(text.size()));
-    process.CloseInput();
-    EXPECT_EQ(process.InputWriteEnd(), -1);
-
-    std::string echoed;
-    char buffer[4];
-    while (size_t n = process.ReadOutput(buffer, sizeof buffer))
-        echoed.append(buffer, n);
-    EXPECT_EQ(echoed, text);
+    EXPECT_EQ(readToEnd(process.OutputReadEnd()), "");
     EXPECT_EQ(process.Wait(), 0u);
 }
 
@@ -109,7 +101,6 @@ TEST(PipedProcess, ProgramThatCannotStartThrowsAndLeavesThePipesForClose) {
         EXPECT_EQ(process.ProcessId(), 0u);
         EXPECT_GE(process.OutputReadEnd(), 0);
         EXPECT_GE(process.ErrorReadEnd(), 0);
-        EXPECT_GE(process.InputWriteEnd(), 0);
         process.Close();
         EXPECT_EQ(process.OutputReadEnd(), -1);
     }
@@ -131,10 +122,12 @@ TEST(PipedProcess, RunningChildIsStillActiveAndAKilledOneReportsItsSignal) {
     kill(static_cast<pid_t>(process.ProcessId()), SIGKILL);
     EXPECT_EQ(process.Wait(), 128u + SIGKILL);
     EXPECT_EQ(process.ExitCode(), 128u + SIGKILL);
+    EXPECT_EQ(process.EndSignal(), SIGKILL);
+    EXPECT_EQ(process.EndSignalName(), L"SIGKILL");
 }
 
 TEST(PipedProcess, WorksWhenThisProcessHasNoStandardInputOrOutput) {
-    // With descriptors 0 and 1 free the error pipe lands on them; the child's streams must still be
+    // With descriptors 0 and 1 free the pipes land on them; the child's streams must still be
     // the right pipes. The descriptors come back only once the process object is gone (restoring them
     // earlier would replace its pipe ends), so nothing is asserted before that.
     int savedInput = dup(STDIN_FILENO);
@@ -150,13 +143,11 @@ TEST(PipedProcess, WorksWhenThisProcessHasNoStandardInputOrOutput) {
     {
         Utils::PipedProcess process;
         try {
-            process.Launch(L"sh", {L"/bin/sh", L"-c", L"read line; printf \"out:$line\"; printf err >&2"});
+            process.Launch(L"sh", {L"/bin/sh", L"-c", L"read line; printf \"out:$?\"; printf err >&2"});
             launched = true;
         } catch (const Utils::Exception&) {
         }
         if (launched) {
-            launched = write(process.InputWriteEnd(), "in\n", 3) == 3;
-            process.CloseInput();
             output = readToEnd(process.OutputReadEnd());
             error = readToEnd(process.ErrorReadEnd());
             code = process.Wait();
@@ -167,7 +158,7 @@ TEST(PipedProcess, WorksWhenThisProcessHasNoStandardInputOrOutput) {
     close(savedInput);
     close(savedOutput);
     ASSERT_TRUE(launched);
-    EXPECT_EQ(output, "out:in");
+    EXPECT_EQ(output, "out:1") << "the input is empty";
     EXPECT_EQ(error, "err");
     EXPECT_EQ(code, 0u);
 }
