@@ -3,22 +3,45 @@
 #include "install/InstallSession.h"
 #include "platform/TextCodec.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace {
 
-// One record per line: line breaks inside a text are written as \r and \n.
+// The texts of the window the installer shows after a failed download ("NetworkTipWnd.xml").
+constexpr wchar_t kDownloadFailedCaption[] = L"温馨提示";
+constexpr wchar_t kDownloadFailedText[] = L"当前网络环境较差，请在网络通畅时进行重试";
+
+// One record per line, its fields split by tabs: line breaks and tabs inside a text are written as
+// \r, \n and \t, and a backslash as \\, so that every text reads back exactly.
 std::string lineText(const std::wstring& text) {
     std::string out;
     for (char c : Platform::ToUtf8(text)) {
-        if (c == '\r')
+        switch (c) {
+        case '\r':
             out += "\\r";
-        else if (c == '\n')
+            break;
+        case '\n':
             out += "\\n";
-        else
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
             out += c;
+        }
     }
     return out;
+}
+
+// The shortest text that reads back as the same double: an HRESULT or a delay as its whole number.
+std::string numberText(double value) {
+    char text[64];
+    auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
 void printLine(const std::string& line) {
@@ -30,9 +53,7 @@ void printLine(const std::string& line) {
 } // namespace
 
 void ConsoleView::ShowEvent(int32_t code, double value, const std::wstring& text) {
-    char number[64];
-    std::snprintf(number, sizeof number, "%d\t%g\t", code, value);
-    printLine(number + lineText(text));
+    printLine(std::to_string(code) + "\t" + numberText(value) + "\t" + lineText(text));
 }
 
 void ConsoleView::ShowProgress(int percent, const std::wstring& text) {
@@ -41,6 +62,11 @@ void ConsoleView::ShowProgress(int percent, const std::wstring& text) {
 
 void ConsoleView::ShowMessage(MessageBox, const std::wstring& caption, const std::wstring& text) {
     printLine("MESSAGE\t" + lineText(caption) + "\t" + lineText(text));
+}
+
+InstallView::DownloadFailedAnswer ConsoleView::AskAfterDownloadFailure() {
+    ShowMessage(MessageBox::Info, kDownloadFailedCaption, kDownloadFailedText);
+    return DownloadFailedAnswer::Closed;
 }
 
 void ConsoleView::AttemptEnded(bool succeeded) {

@@ -19,8 +19,8 @@ public:
     void ShowMessage(MessageBox box, const std::wstring& caption, const std::wstring& text) override;
     // The answer "安装最新版本": install over the earlier installation.
     EarlierInstallAnswer AskAboutEarlierInstall() override { return EarlierInstallAnswer::InstallLatest; }
-    // Nobody is there to retry: the run ends.
-    DownloadFailedAnswer AskAfterDownloadFailure() override { return DownloadFailedAnswer::Closed; }
+    // Prints the message the window shows; nobody is there to retry, so the run ends.
+    DownloadFailedAnswer AskAfterDownloadFailure() override;
     void ShowPage(int) override {}
     void EnableInstallButton(bool) override {}
     void AttemptEnded(bool succeeded) override;

@@ -20,7 +20,9 @@ constexpr int kExitAnotherInstance = -1;
 
 int main() {
     std::setlocale(LC_CTYPE, "");
-    InstallerConfig& config = InstallerConfig::Instance(); // defaults and the settings file
+    // Start-up fills in its own copy of the settings (defaults and the settings file so far) and
+    // publishes it once the command line is applied.
+    InstallerConfig config = InstallerConfig::Instance();
 
     Platform::InstallCrashHandler(ReportCrash);
 
@@ -43,6 +45,7 @@ int main() {
         quxin::tracking::StartInstallerTracker(config);
 
     config.ApplyCommandLine();
+    InstallerConfig::Publish(config);
 
     // The installer's window takes over here; the silent run needs none. Either is over, its pipeline
     // workers included, before the HTTP library is cleaned up below.

@@ -8,7 +8,10 @@
 #include "utils/TextConversion.h"
 
 #include <algorithm>
+#include <atomic>
+#include <deque>
 #include <map>
+#include <mutex>
 
 namespace {
 
@@ -27,6 +30,12 @@ std::wstring routeForThisSystem() {
     return has64BitPackage && Utils::Is64BitSystem() ? L"download_silent_64" : L"download_silent";
 }
 
+// The download's share of the progress bar: a number from 0 to 1. Anything else would show
+// percentages beyond the bar's range.
+bool isShare(const NumberText::Result<double>& number) {
+    return number.outcome == NumberText::Outcome::Number && number.value >= 0.0 && number.value <= 1.0;
+}
+
 } // namespace
 
 InstallerConfig::InstallerConfig(const std::wstring& executablePath) {
@@ -38,9 +47,34 @@ InstallerConfig::InstallerConfig(const std::wstring& executablePath) {
         readSettingsFile(settings);
 }
 
-InstallerConfig& InstallerConfig::Instance() {
-    static InstallerConfig config(Platform::ExecutablePath());
-    return config;
+namespace {
+
+// Every snapshot ever published, so that none goes while a worker still reads it; start-up publishes
+// one, tests a few.
+std::mutex g_PublishedLock;
+std::deque<InstallerConfig>& published() {
+    static std::deque<InstallerConfig> snapshots;
+    return snapshots;
+}
+std::atomic<const InstallerConfig*> g_Current{nullptr};
+
+} // namespace
+
+const InstallerConfig& InstallerConfig::Instance() {
+    if (const InstallerConfig* current = g_Current.load(std::memory_order_acquire))
+        return *current;
+    std::lock_guard lock(g_PublishedLock);
+    if (!g_Current.load(std::memory_order_relaxed)) {
+        published().emplace_back(Platform::ExecutablePath());
+        g_Current.store(&published().back(), std::memory_order_release);
+    }
+    return *g_Current.load(std::memory_order_relaxed);
+}
+
+void InstallerConfig::Publish(InstallerConfig config) {
+    std::lock_guard lock(g_PublishedLock);
+    published().push_back(std::move(config));
+    g_Current.store(&published().back(), std::memory_order_release);
 }
 
 void InstallerConfig::SetDownloadUrl(const std::wstring& url) {
@@ -60,7 +94,7 @@ void InstallerConfig::readSettingsFile(const std::wstring& path) {
     m_DlAppNameSuffix = text(L"DlAppNameSuffix", L".downloader");
     m_DlAppVersion = text(L"m_DlAppVersion", L"");
     auto scale = NumberText::Decimal(text(L"DownloadScale", L"0.7"));
-    if (scale.outcome != NumberText::Outcome::OutOfRange)
+    if (scale.outcome == NumberText::Outcome::NoNumber || isShare(scale))
         m_DownloadScale = scale.value; // text that is no number gives 0
     m_InstCmd = text(L"InstCmd", L"");
     m_AnalyticsUrl = text(L"AnalyticsUrl", kDefaultAnalyticsUrl);
@@ -112,9 +146,9 @@ void InstallerConfig::ApplyArguments(const std::vector<std::wstring>& arguments)
     if (auto value = option(L"-downloadtype"))
         integer(*value, m_DownloadType);
     if (auto value = option(L"-downloadscale")) {
-        // Only a usable number replaces the share: the progress bar needs one.
+        // Only a usable share replaces the one the settings gave.
         auto number = NumberText::Decimal(*value);
-        if (number.outcome == NumberText::Outcome::Number)
+        if (isShare(number))
             m_DownloadScale = number.value;
     }
     if (auto value = option(L"-ischecknet"))

@@ -4,14 +4,20 @@
 #include <vector>
 
 // The installer's settings: built-in defaults, then the settings file beside the executable, then
-// the command line, each layer overriding the one before.
+// the command line, each layer overriding the one before. Start-up fills in its own copy and then
+// publishes it as the process-wide snapshot, which nobody changes afterwards: workers read it on
+// their threads without a lock.
 class InstallerConfig {
 public:
     // Defaults, then "QuxinInstallerConfig.ini" in the folder of `executablePath` when it exists.
     explicit InstallerConfig(const std::wstring& executablePath);
 
-    // The process-wide record, built from the running executable on first use.
-    static InstallerConfig& Instance();
+    // The process-wide snapshot: until start-up publishes its own, the running executable's defaults
+    // and settings file.
+    static const InstallerConfig& Instance();
+    // Makes `config` the process-wide snapshot: once at start-up, and in tests, each with the
+    // settings it needs. An earlier snapshot stays valid for whoever still reads it.
+    static void Publish(InstallerConfig config);
 
     // Stores the address, with every "${ROUTE}" replaced by the route for this system.
     void SetDownloadUrl(const std::wstring& url);

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr size_t kReportBuffer = 200;
-constexpr double kGiB = 1073741824.0;
 
 // True when the package file can be created (and is deleted again).
 bool packageWritable(const std::wstring& packagePath) {
@@ -46,6 +45,6 @@ std::wstring DownloadFailureText(double code, const std::wstring& message, const
     const wchar_t* access = packageWritable(packagePath) ? L"可读" : L"无权限";
     return format(L"1.code=%ld；2.msg=%ls；3.缓存磁盘容量=%.2fG；4.缓存读写权限=%ls；5.服务器连接状态code=%d",
                   static_cast<long>(code), message.c_str(),
-                  static_cast<double>(disk.m_FreeBytesAvailable) / kGiB, access,
+                  static_cast<double>(disk.m_FreeBytesAvailable) / Utils::kGiB, access,
                   static_cast<int>(Utils::CheckNetwork()));
 }

@@ -5,6 +5,7 @@
 #include "install/FailureReport.h"
 #include "install/InstallCodes.h"
 #include "install/InstallDirectory.h"
+#include "install/ProgressText.h"
 #include "platform/KnownFolders.h"
 #include "platform/Shell.h"
 #include "utils/Folders.h"
@@ -13,7 +14,6 @@
 #include "utils/ProcessFinder.h"
 
 #include <algorithm>
-#include <cwchar>
 
 namespace {
 
@@ -27,15 +27,7 @@ constexpr wchar_t kTextProgressPatient[] = L"正在安装中:%d%%，请耐心等
 constexpr wchar_t kTextProgress[] = L"正在安装中:%d%%，请稍候...";
 constexpr wchar_t kTextProgressReset[] = L"正在安装中:0%，请稍候...";
 constexpr int kLowDiskTextId = 104;
-constexpr double kGiB = 1073741824.0;
 constexpr float kPatienceSeconds = 60.0f;
-constexpr size_t kProgressBuffer = 250;
-
-std::wstring formatPercent(const std::wstring& pattern, int percent) {
-    wchar_t buffer[kProgressBuffer] = {};
-    std::swprintf(buffer, kProgressBuffer, pattern.c_str(), percent);
-    return buffer;
-}
 
 } // namespace
 
@@ -56,6 +48,9 @@ CInstallSession::~CInstallSession() {
 
 void CInstallSession::Init() {
     Prepare();
+    // The administrator facts are read as the window reads them when it fills in the default
+    // directory: an update that starts at once hands them to the package.
+    DefaultDirectory();
     ActOnEarlierInstall();
 }
 
@@ -150,7 +145,7 @@ void CInstallSession::StartInstall(const std::wstring& directory, bool desktopSh
         OnInstallNotification(false);
         return;
     }
-    if (static_cast<double>(m_FreeSpace(directory)) / kGiB < 1.0) {
+    if (static_cast<double>(m_FreeSpace(directory)) / Utils::kGiB < 1.0) {
         m_View.ShowMessage(InstallView::MessageBox::Warning, kCaptionTip,
                            m_View.InterfaceText(kLowDiskTextId));
         OnInstallNotification(false);
@@ -226,7 +221,7 @@ void CInstallSession::OnInstallEvent(int32_t code, double value, const std::wstr
         reportTask(L"开始下载大包", L"", 0.0);
         break;
     case DL_CODE_PROGRESS:
-        showProgress(static_cast<int>(value * config.m_DownloadScale * 100.0));
+        showProgress(PercentOf(FractionOf(value) * config.m_DownloadScale));
         break;
     case DL_CODE_SUCCESS:
         reportTask(L"大包下载完毕", L"", m_Stopwatch.Elapsed());
@@ -242,9 +237,9 @@ void CInstallSession::OnInstallEvent(int32_t code, double value, const std::wstr
         break;
     case IST_CODE_PROGRESS: {
         // Every install event moves the bar on by at least 0.15 of the install share, up to 0.95.
-        m_InstallShown = std::max(std::min(m_InstallShown + 0.15, 0.95), value);
+        m_InstallShown = std::max(std::min(m_InstallShown + 0.15, 0.95), FractionOf(value));
         double scale = config.m_DownloadScale;
-        showProgress(static_cast<int>(((1.0 - scale) * m_InstallShown + scale) * 100.0));
+        showProgress(PercentOf((1.0 - scale) * m_InstallShown + scale));
         break;
     }
     case IST_CODE_SUCCESS:
@@ -267,13 +262,14 @@ void CInstallSession::OnInstallEvent(int32_t code, double value, const std::wstr
 }
 
 void CInstallSession::showProgress(int percent) {
+    // The skin's own format is taken only when it cannot make swprintf read what is not there.
     std::wstring pattern = m_View.ProgressFormat();
-    if (pattern.empty())
+    if (!IsProgressFormat(pattern))
         pattern = m_Stopwatch.Elapsed() > kPatienceSeconds ? kTextProgressPatient : kTextProgress;
     // The bar keeps its value within its range, and the text says what the bar shows: a download
     // share above 1 would otherwise read beyond 100 %.
     m_ShownPercent = std::clamp(percent, 0, 100);
-    m_View.ShowProgress(m_ShownPercent, formatPercent(pattern, m_ShownPercent));
+    m_View.ShowProgress(m_ShownPercent, FormatProgress(pattern, m_ShownPercent));
 }
 
 void CInstallSession::onDownloadFailed(double value, const std::wstring& text) {

@@ -37,7 +37,7 @@ public:
     // The file system's own answer.
     static uint64_t FreeBytesFor(const std::wstring& directory);
 
-    // Prepare, then ActOnEarlierInstall.
+    // Prepare, the administrator facts (DefaultDirectory), then ActOnEarlierInstall.
     void Init();
     // Creates the pipeline and reads the earlier installation.
     void Prepare();

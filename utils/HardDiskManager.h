@@ -5,6 +5,9 @@
 
 namespace Utils {
 
+// The unit of the installer's disk-space figures: 2 to the power 30 bytes.
+inline constexpr double kGiB = 1073741824.0;
+
 // Free space on the file system that holds a path.
 class HardDiskManager {
 public:

@@ -108,6 +108,8 @@ TEST(SilentInstall, PackageOutcomes) {
         {"fail", 2, "2004\t0\t安装包安装失败"},
         {"error=disk full", 2, "2004\t1000\tdisk full"},
         {"nofinal", 0, "2003\t1\t"},
+        // A tab and a backslash inside a text are escaped, so the record keeps its three fields.
+        {"error=disk\\full\tnow", 2, "2004\t1000\tdisk\\\\full\\tnow"},
     };
     for (const auto& c : cases) {
         TestSupport::SilentMachine machine;
@@ -124,8 +126,24 @@ TEST(SilentInstall, DownloadFailureEndsTheRun) {
     machine.server().setFault("/redirect/1/setup.exe", "status=404");
     auto run = machine.install("", "-downloadtype=2");
     EXPECT_EQ(run.status, 2);
-    EXPECT_TRUE(contains(codes(run.output), "1004"));
+    // The system downloader's HRESULT (INET_E_RESOURCE_NOT_FOUND) as the integer it is, then the
+    // message the window shows.
+    size_t failure = run.output.find("\n1004\t-2146697211\t");
+    size_t message = run.output.find("\nMESSAGE\t温馨提示\t当前网络环境较差，请在网络通畅时进行重试\n");
+    EXPECT_NE(failure, std::string::npos) << run.output;
+    EXPECT_NE(message, std::string::npos) << run.output;
+    EXPECT_LT(failure, message);
     EXPECT_FALSE(fs::exists(machine.installDir() / "__Package_Tovaclip.exe"));
+}
+
+TEST(SilentInstall, AnUpdateHandsThePackageTheAdministratorFactsOfThisProcess) {
+    TestSupport::SilentMachine machine;
+    ASSERT_EQ(machine.install().status, 0);
+    auto update = machine.install("TOVACLIP_SAMPLE_SCENARIO=echoargs");
+    ASSERT_EQ(update.status, 0) << update.output;
+    EXPECT_EQ(codes(update.output).front(), "5003");
+    const std::string elevated = geteuid() == 0 ? "true" : "false";
+    EXPECT_TRUE(contains(codes(update.output), "MESSAGE -authorizationact=" + elevated)) << update.output;
 }
 
 TEST(SilentInstall, AForeignTemporaryFolderIsNeitherUsedNorWrittenInto) {
@@ -139,8 +157,9 @@ TEST(SilentInstall, AForeignTemporaryFolderIsNeitherUsedNorWrittenInto) {
     fs::create_directory(planted);
     fs::permissions(planted, fs::perms(0777));
     fs::create_symlink(victim, planted / "Tovaclip_un_asa.exe");
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         ASSERT_EQ(lchown(planted.c_str(), 65534, 65534), 0);
+    }
 
     auto first = machine.install();
     ASSERT_EQ(first.status, 0) << first.output;
@@ -156,4 +175,34 @@ TEST(SilentInstall, AForeignTemporaryFolderIsNeitherUsedNorWrittenInto) {
         inside.push_back(entry.path());
     EXPECT_EQ(inside, std::vector<fs::path>{planted / "Tovaclip_un_asa.exe"});
     EXPECT_TRUE(fs::is_symlink(planted / "Tovaclip_un_asa.exe"));
+}
+
+TEST(SilentInstall, ProgressStaysAPercentage) {
+    struct Case {
+        std::string environment;
+        std::string options;
+    } cases[] = {
+        {"TOVACLIP_SAMPLE_SCENARIO=wildprogress", ""},
+        {"", "-downloadscale=3.7"},
+        {"", "-downloadscale=-1"},
+    };
+    std::regex progress("^PROGRESS\t(-?[0-9]+)\t正在安装中:(-?[0-9]+)%，请稍候...$");
+    for (const Case& c : cases) {
+        TestSupport::SilentMachine machine;
+        auto run = machine.install(c.environment, c.options);
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::istringstream in(run.output);
+        int lines = 0;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.starts_with("PROGRESS"))
+                continue;
+            ++lines;
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(line, m, progress)) << line;
+            EXPECT_EQ(m[1], m[2]) << "the bar and the text agree: " << line;
+            int percent = std::stoi(m[1]);
+            EXPECT_TRUE(percent >= 0 && percent <= 100) << c.environment << c.options << ": " << line;
+        }
+        EXPECT_GT(lines, 0) << c.environment << c.options;
+    }
 }

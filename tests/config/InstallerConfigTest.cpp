@@ -1,4 +1,5 @@
 #include "config/InstallerConfig.h"
+#include "tests/support/ScopedSettings.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -48,6 +49,10 @@ TEST(InstallerConfig, SettingsFileCases) {
          kDefaultDownloadUrl},
         {"scale abc is 0", "[Install]\nDownloadScale=abc\n", 1, true, true, 0.0, kDefaultDownloadUrl},
         {"scale 0.5x is 0.5", "[Install]\nDownloadScale= 0.5x\n", 1, true, true, 0.5, kDefaultDownloadUrl},
+        {"scale beyond the bar keeps 0.7", "[Install]\nDownloadScale=3.7\n", 1, true, true, 0.7,
+         kDefaultDownloadUrl},
+        {"negative scale keeps 0.7", "[Install]\nDownloadScale=-0.5\n", 1, true, true, 0.7,
+         kDefaultDownloadUrl},
         {"scale out of range keeps 0.7", "[Install]\nDownloadScale=1e999\n", 1, true, true, 0.7,
          kDefaultDownloadUrl},
         {"type digits", "[install]\ndownloadtype=3\n", 3, true, true, 0.7, kDefaultDownloadUrl},
@@ -103,6 +108,8 @@ TEST(InstallerConfig, CommandLineCases) {
         {"scale", {L"p", L"-downloadscale=0.25"}, 1, -1, 0.25, false},
         {"scale without a number keeps the share", {L"p", L"-downloadscale=half"}, 1, -1, 0.7, false},
         {"scale nan keeps the share", {L"p", L"-downloadscale=nan"}, 1, -1, 0.7, false},
+        {"scale beyond the bar keeps the share", {L"p", L"-downloadscale=3.7"}, 1, -1, 0.7, false},
+        {"negative scale keeps the share", {L"p", L"-downloadscale=-1"}, 1, -1, 0.7, false},
         {"value with equals signs", {L"p", L"-downloadtype=3=4"}, 3, -1, 0.7, false},
         {"empty and odd arguments", {L"", L"-", L"=", L"-=x", L"--downloadtype=2"}, 1, -1, 0.7, false},
     };
@@ -133,4 +140,16 @@ TEST(InstallerConfig, CommandLineOverridesTheSettingsFile) {
     config.ApplyArguments({L"p", L"-downloadurl=http://h/${ROUTE}.exe", L"-silent=true"});
     EXPECT_TRUE(config.m_Silent);
     EXPECT_EQ(config.m_DownloadUrl, L"http://h/download_silent.exe");
+}
+
+TEST(InstallerConfig, ASnapshotReadEarlierStaysAsItWasWhenAnotherIsPublished) {
+    const InstallerConfig& earlier = InstallerConfig::Instance();
+    const std::wstring url = earlier.m_DownloadUrl;
+    {
+        ScopedSettings own(
+            [](InstallerConfig& settings) { settings.m_DownloadUrl = L"http://127.0.0.1/own"; });
+        EXPECT_EQ(InstallerConfig::Instance().m_DownloadUrl, L"http://127.0.0.1/own");
+        EXPECT_EQ(earlier.m_DownloadUrl, url) << "a worker holding the earlier snapshot reads it unchanged";
+    }
+    EXPECT_EQ(InstallerConfig::Instance().m_DownloadUrl, url);
 }

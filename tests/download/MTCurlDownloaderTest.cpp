@@ -1,6 +1,7 @@
 #include "download/MTCurlDownloader.h"
 
 #include "config/InstallerConfig.h"
+#include "tests/support/ScopedSettings.h"
 
 #include "tests/download/DownloadFixture.h"
 #include "tests/support/ReportRecorder.h"
@@ -117,10 +118,9 @@ TEST(MTCurlDownloader, DiscoveryFailsBeforeAnyTransfer) {
         DownloadFixture fixture(c.size);
         if (c.fault)
             fixture.server().setFault(fixture.digestPath(), c.fault);
-        InstallerConfig::Instance().m_HttpReady = c.httpReady;
+        ScopedSettings settings([&](InstallerConfig& own) { own.m_HttpReady = c.httpReady; });
         MTRun run(fixture, fixture.digestPath());
         const bool finished = run.finish();
-        InstallerConfig::Instance().m_HttpReady = true;
         ASSERT_TRUE(finished) << c.name;
         if (c.succeeds) {
             EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_SUCCESS})) << c.name;

@@ -6,6 +6,7 @@
 
 #include "tests/support/DownloadServer.h"
 #include "tests/support/ReportRecorder.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/support/TestSupport.h"
 
 #include <chrono>
@@ -56,7 +57,7 @@ TEST(DownloadInstaller, InstallingAnewWaitsForTheRunningProductOffTheCallersThre
                           .output;
     ASSERT_TRUE(TestSupport::WaitUntil([] { return Utils::FindProcessByName(kProductExecutable) != 0; }));
 
-    InstallerConfig::Instance().m_InsNew = true;
+    ScopedSettings settings([](InstallerConfig& own) { own.m_InsNew = true; });
     ReportRecorder recorder;
     {
         CDownloadInstaller pipeline(recorder.Callback());
@@ -76,5 +77,4 @@ TEST(DownloadInstaller, InstallingAnewWaitsForTheRunningProductOffTheCallersThre
         EXPECT_TRUE(recorder.WaitForCode(UNIST_CODE_SUCCESS));
         EXPECT_TRUE(recorder.WaitForCode(IST_CODE_SUCCESS));
     }
-    InstallerConfig::Instance().m_InsNew = false;
 }

@@ -48,10 +48,11 @@ struct PackageServer {
     TestSupport::DownloadServer server{prepare(served.path())};
 
     PackageServer() {
-        InstallerConfig& settings = InstallerConfig::Instance();
-        settings.m_DownloadUrl = fs::path(server.url("/setup.exe")).wstring();
-        settings.m_DownloadType = 1;
-        settings.m_IsCheckNet = false;
+        PublishAdjustedSettings([this](InstallerConfig& settings) {
+            settings.m_DownloadUrl = fs::path(server.url("/setup.exe")).wstring();
+            settings.m_DownloadType = 1;
+            settings.m_IsCheckNet = false;
+        });
     }
     static const fs::path& prepare(const fs::path& root) {
         fs::copy_file(TestSupport::BinPath("tovaclip-sample-package"), root / "setup.exe");
@@ -126,7 +127,7 @@ TEST(InstallSession, ProgressStaysWithinAHundredWhenTheDownloadShareIsAboveOne) 
     } cases[] = {{DL_CODE_PROGRESS, 0.5, 75}, {DL_CODE_PROGRESS, 1.0, 100}, {IST_CODE_PROGRESS, 0.0, 100}};
     for (const Case& c : cases) {
         SessionFixture f;
-        InstallerConfig::Instance().m_DownloadScale = 1.5;
+        PublishAdjustedSettings([](InstallerConfig& settings) { settings.m_DownloadScale = 1.5; });
         f.session.OnInstallEvent(c.code, c.value, L"");
         EXPECT_EQ(f.view.percents, std::vector<int>{c.percent}) << c.code << " " << c.value;
         EXPECT_EQ(f.view.progressTexts.back(), L"正在安装中:" + std::to_wstring(c.percent) + L"%，请稍候...")
@@ -186,8 +187,10 @@ TEST(InstallSession, TheNetworkChecksVerdictDecidesTheAttempt) {
     for (auto [verdict, proceeds] : {std::pair{0x00010000u, false}, std::pair{0x00000004u, true}}) {
         SessionFixture f;
         const TestSupport::RefusingPort nowhere;
-        InstallerConfig::Instance().m_DownloadUrl = fs::path(nowhere.url("/setup.exe")).wstring();
-        InstallerConfig::Instance().m_IsCheckNet = true;
+        PublishAdjustedSettings([&](InstallerConfig& settings) {
+            settings.m_DownloadUrl = fs::path(nowhere.url("/setup.exe")).wstring();
+            settings.m_IsCheckNet = true;
+        });
         f.session.Prepare();
         f.session.StartInstall((f.machine.root() / "target").wstring(), true, true);
         EXPECT_EQ(f.view.installButton, std::vector<bool>{false});
@@ -226,7 +229,7 @@ TEST(InstallSession, TheEarlierInstallationAtStart) {
         fs::permissions(earlier / "Tovaclip.exe", fs::perms(0755));
         if (c.answer)
             f.view.earlierAnswers.push_back(*c.answer);
-        InstallerConfig::Instance().m_InsNew = !c.answer;
+        PublishAdjustedSettings([&](InstallerConfig& settings) { settings.m_InsNew = !c.answer; });
         f.session.Init();
         EXPECT_EQ(f.view.earlierQuestions, c.answer ? 1 : 0) << c.name;
         EXPECT_EQ(f.session.InstallStarted(), c.installs) << c.name;

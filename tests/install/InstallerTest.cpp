@@ -5,6 +5,7 @@
 #include "tests/install/SamplePackage.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedSettings.h"
 
 #include <csignal>
 #include <filesystem>
@@ -17,10 +18,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Extra package text for one test.
-class InstCmd {
+class InstCmd : public ScopedSettings {
 public:
-    explicit InstCmd(const std::wstring& text) { InstallerConfig::Instance().m_InstCmd = text; }
-    ~InstCmd() { InstallerConfig::Instance().m_InstCmd.clear(); }
+    explicit InstCmd(const std::wstring& text)
+        : ScopedSettings([&](InstallerConfig& settings) { settings.m_InstCmd = text; }) {}
 };
 
 // What the sample package reports about a successful installation into `dir`.

@@ -3,6 +3,7 @@
 #include "config/InstallerConfig.h"
 #include "install/InstallSession.h"
 #include "install/InstallView.h"
+#include "tests/support/ScopedSettings.h"
 #include "utils/ProcessFinder.h"
 
 #include "tests/support/ScopedEnvironment.h"
@@ -133,7 +134,7 @@ public:
         m_Environment.Set("TMPDIR", (m_Root.path() / "tmp").string());
         m_Environment.Unset("APPDATA");
     }
-    ~SessionMachine() { InstallerConfig::Instance() = m_Settings; }
+    ~SessionMachine() { InstallerConfig::Publish(m_Settings); }
     SessionMachine(const SessionMachine&) = delete;
     SessionMachine& operator=(const SessionMachine&) = delete;
 

@@ -9,7 +9,8 @@
 //   package:     fail, error=<text>, nofinal, crash, slow, cp936, split, afterfinal, flood, crlf,
 //                echoargs (each argument as a Message= line), exitcode=N, autostart (the installer
 //                starts the product itself), topshow=N and finishclose=N (the finished window's
-//                delays in ms: to the front, closed; 3000 and 0 otherwise)
+//                delays in ms: to the front, closed; 3000 and 0 otherwise), wildprogress (progress
+//                figures that are no fraction: 1e300, nan, -5, 4.3, -inf)
 //   uninstaller: fail, nofinal, linger (State=Fail, then one more second, then the file
 //                "uninstaller-ended" in the directory, then exit)
 #include "tools/sample-package/Roles.h"

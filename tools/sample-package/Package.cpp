@@ -105,6 +105,9 @@ int RunPackage(int argc, char** argv) {
         for (int i = 1; i < argc; ++i)
             out.Line(std::string("Message=") + argv[i]);
     package.Progress(0.1);
+    if (scenario.Has("wildprogress"))
+        for (const char* figure : {"1e300", "nan", "-5", "4.3", "-inf"})
+            out.Line(std::string("Progress=") + figure);
     if (scenario.Has("crash")) {
         package.Progress(0.2);
         crash();

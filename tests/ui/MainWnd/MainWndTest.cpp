@@ -35,10 +35,11 @@ struct ServedPackage {
         std::filesystem::copy_file(TestSupport::BinPath("tovaclip-sample-package"),
                                    served.path() / "setup.exe");
         server = std::make_unique<TestSupport::DownloadServer>(served.path());
-        InstallerConfig& settings = InstallerConfig::Instance();
-        settings.m_DownloadUrl = std::filesystem::path(server->url("/setup.exe")).wstring();
-        settings.m_DownloadType = 1;
-        settings.m_IsCheckNet = false;
+        PublishAdjustedSettings([this](InstallerConfig& settings) {
+            settings.m_DownloadUrl = std::filesystem::path(server->url("/setup.exe")).wstring();
+            settings.m_DownloadType = 1;
+            settings.m_IsCheckNet = false;
+        });
     }
 };
 
