@@ -32,6 +32,8 @@ ScriptRun runScript(Runner runner, const std::string& body) {
     TestSupport::WriteFile(script, "#!/bin/sh\n" + body);
     ReportRecorder recorder;
     ScriptRun run;
+    // A child that hangs the runner (input never ending, error pipe never read) fails here.
+    TestSupport::Deadline deadline(std::string("the ") + nameOf(runner) + " run of: " + body);
     run.log = TestSupport::CaptureStandardError([&] {
         if (runner == Runner::Package) {
             CInstaller installer(recorder.Callback(), L"\"" + Wide(script) + L"\"", Wide(dir.path()), true,
