@@ -178,7 +178,7 @@ int ApplyLanguageFromInstall(CWindowManagerUI& manager, const std::wstring& dire
 
     std::error_code error;
     std::wstring localeName;
-    if (std::filesystem::exists(std::filesystem::path(path), error))
+    if (std::filesystem::exists(Platform::NativeText(path), error))
         localeName = Platform::GetProfileString(L"Install", L"Language", L"en-US", path, 260);
     const int index = ApplyLanguage(manager, 0, localeName);
     if (CControlUI* root = manager.GetRoot())

@@ -3,6 +3,7 @@
 #include "config/InstallerConfig.h"
 #include "platform/FolderPicker.h"
 #include "platform/Shell.h"
+#include "platform/TextCodec.h"
 #include "platform/window/WindowSystem.h"
 #include "ui/InstallerControls.h"
 #include "ui/Language.h"
@@ -276,7 +277,7 @@ void CMainWnd::ShowEvent(int32_t code, double, const std::wstring&) {
         std::wstring onDisk = finishedBar;
         std::replace(onDisk.begin(), onDisk.end(), L'\\', L'/');
         std::error_code error;
-        if (std::filesystem::exists(std::filesystem::path(onDisk), error)) {
+        if (std::filesystem::exists(Platform::NativeText(onDisk), error)) {
             m_InstallPrg->SetForeImage(finishedBar);
             m_InstallPrg->NeedUpdate();
         }

@@ -1,14 +1,13 @@
 #include "uilib/ImageLoader.h"
 
 #include "platform/Resources.h"
+#include "platform/TextCodec.h"
 #include "uilib/Colour.h"
 #include "utils/TextConversion.h"
 
 #include <climits>
 #include <cwchar>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stb/stb_image.h>
 #include <vector>
 
@@ -59,16 +58,19 @@ std::span<const uint8_t> ProgramResource(const std::wstring& name, const std::ws
     return Platform::FindResource(Utils::ToNarrow(name, kUtf8), narrowType);
 }
 
+// At most SkinResources::kMaxFileSize bytes: a name in a layout may point anywhere, /dev/zero too.
 bool ReadWholeFile(const std::wstring& path, std::vector<uint8_t>& bytes) {
     std::wstring slashed = path;
     for (wchar_t& c : slashed)
         if (c == L'\\')
             c = L'/';
-    std::ifstream in{std::filesystem::path(slashed), std::ios::binary};
+    std::ifstream in(Platform::NativeText(slashed), std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    bytes.resize(SkinResources::kMaxFileSize + 1);
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    bytes.resize(size_t(in.gcount()));
+    return !in.bad() && bytes.size() <= SkinResources::kMaxFileSize;
 }
 
 } // namespace
@@ -77,6 +79,10 @@ std::unique_ptr<ImageEntry> DecodeImage(std::span<const uint8_t> bytes, uint32_t
     if (bytes.empty() || bytes.size() > size_t(INT_MAX))
         return nullptr;
     int width = 0, height = 0, channels = 0;
+    // The header's size is checked before any pixel is decoded: a few bytes may claim gigabytes.
+    if (!stbi_info_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels) ||
+        int64_t(width) * height > kMaxImagePixels)
+        return nullptr;
     std::unique_ptr<stbi_uc, StbFree> rgba(
         stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &channels, 4));
     if (!rgba)

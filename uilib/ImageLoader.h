@@ -13,9 +13,13 @@ namespace UiLib {
 // The resource type that makes `name` a colour ("#FFRRGGBB" or "FFRRGGBB") instead of a picture.
 inline constexpr const wchar_t* kColorImageType = L"*COLOR*";
 
+// Larger pictures are refused (a 4096 × 4096 picture takes 64 MiB decoded).
+inline constexpr int64_t kMaxImagePixels = 4096 * 4096;
+
 // Decodes a PNG, JPEG, BMP, ... from memory into premultiplied pixels. A pixel whose premultiplied
 // value (alpha highest) equals `mask` becomes fully transparent, so a mask without alpha never
-// matches an opaque pixel. Null when the bytes do not decode.
+// matches an opaque pixel. Null when the bytes do not decode or the picture has more than
+// kMaxImagePixels.
 std::unique_ptr<ImageEntry> DecodeImage(std::span<const uint8_t> bytes, uint32_t mask);
 
 // Loads `name`: a one-pixel colour for kColorImageType; a program resource of another non-empty

@@ -1,5 +1,7 @@
 #include "uilib/SkinResources.h"
 
+#include "platform/TextCodec.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,10 +11,12 @@ namespace UiLib {
 
 namespace {
 
+// Through the system code page, as every path handed to the C library: the standard library's own
+// wide conversion knows only ASCII, and throws on the first other character.
 std::filesystem::path DiskPath(const std::wstring& text) {
     std::wstring path = text;
     std::replace(path.begin(), path.end(), L'\\', L'/');
-    return std::filesystem::path(path);
+    return std::filesystem::path(Platform::NativeText(path));
 }
 
 } // namespace

@@ -200,7 +200,7 @@ void CXmlDocument::skipWhitespace(size_t& pos) const {
 
 bool CXmlDocument::parse() {
     size_t pos = 0;
-    if (!parseLevel(pos, kNone))
+    if (!parseLevel(pos, kNone, 0))
         return false;
     // Only comments and declarations: there is no root for the builder to start from.
     if (m_Elements.empty())
@@ -209,8 +209,8 @@ bool CXmlDocument::parse() {
 }
 
 // Reads the elements of one level, up to the "</" that closes their parent (which stays unread) or,
-// at the top level, the end of the text.
-bool CXmlDocument::parseLevel(size_t& pos, size_t parent) {
+// at the top level, the end of the text. The top level has depth 0.
+bool CXmlDocument::parseLevel(size_t& pos, size_t parent, int depth) {
     size_t previous = kNone;
     for (;;) {
         skipWhitespace(pos);
@@ -231,6 +231,8 @@ bool CXmlDocument::parseLevel(size_t& pos, size_t parent) {
             skipMarkup(pos);
             continue;
         }
+        if (depth >= kMaxDepth)
+            return fail(L"Elements nested too deeply", pos);
         ++pos;
 
         const size_t index = m_Elements.size();
@@ -265,7 +267,7 @@ bool CXmlDocument::parseLevel(size_t& pos, size_t parent) {
         m_Elements[index].hasData = true;
         pos = dataEnd;
 
-        if (m_Text[pos + 1] != L'/' && !parseLevel(pos, index))
+        if (m_Text[pos + 1] != L'/' && !parseLevel(pos, index, depth + 1))
             return false;
 
         // At "</": the closing tag must name this element exactly.

@@ -65,6 +65,9 @@ public:
     enum class Encoding { Utf8 = 0, Utf16 = 1, Ansi = 2 };
 
     static constexpr size_t kMaxErrorMessage = 99;
+    // Elements nest at most this deep: the reader, the builder and every walk over the controls
+    // recurse once per level, so a deeper document would only exhaust the stack.
+    static constexpr int kMaxDepth = 256;
     static constexpr size_t kMaxErrorLocation = 49;
 
     // Parses `text`; a NUL character ends it.
@@ -122,7 +125,7 @@ private:
     }
 
     bool parse();
-    bool parseLevel(size_t& pos, size_t parent);
+    bool parseLevel(size_t& pos, size_t parent, int depth);
     bool parseElementName(size_t& pos, Span& name);
     bool parseAttributes(size_t& pos, Element& element);
     void skipMarkup(size_t& pos);

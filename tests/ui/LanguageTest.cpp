@@ -1,6 +1,8 @@
 #include "ui/Language.h"
 
+#include "platform/TextCodec.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedLocale.h"
 #include "tests/support/TestSupport.h"
 #include "uilib/SkinResources.h"
 #include "uilib/WindowManagerUI.h"
@@ -195,6 +197,18 @@ TEST_F(ApplyLanguageTest, AnEarlierInstallationsRecordedLanguage) {
         EXPECT_EQ(ApplyLanguageFromInstall(manager, installation.wide()), c.index) << c.what;
         EXPECT_EQ(manager.GetMultiLanguageString(104), c.text104) << c.what;
     }
+}
+
+// An installation folder with a Chinese name is read like any other.
+TEST_F(ApplyLanguageTest, AnInstallationFolderBeyondAscii) {
+    ScopedLocale utf8("C.UTF-8");
+    ASSERT_TRUE(utf8.active());
+    TestSupport::TempDir root;
+    const std::filesystem::path installation = root.path() / "安装目录";
+    std::filesystem::create_directory(installation);
+    TestSupport::WriteFile(installation / "config.ini", "[Install]\nLanguage=zh-TW\n");
+    EXPECT_EQ(ApplyLanguageFromInstall(manager, Platform::FromNativeText(installation.string())), 2);
+    EXPECT_EQ(manager.GetMultiLanguageString(104), kChineseDiskSpace);
 }
 
 } // namespace

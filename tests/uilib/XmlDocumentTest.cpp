@@ -55,6 +55,23 @@ TEST(XmlDocument, ErrorsNameTheFaultAndWhereItIs) {
     }
 }
 
+TEST(XmlDocument, NestingIsBounded) {
+    auto nested = [](int depth) {
+        std::wstring text;
+        for (int i = 0; i < depth; ++i)
+            text += L"<a>";
+        for (int i = 0; i < depth; ++i)
+            text += L"</a>";
+        return text;
+    };
+    CXmlDocument document;
+    EXPECT_TRUE(document.loadFromString(nested(CXmlDocument::kMaxDepth)));
+    EXPECT_FALSE(document.loadFromString(nested(CXmlDocument::kMaxDepth + 1)));
+    EXPECT_EQ(document.errorMessage(), L"Elements nested too deeply");
+    // The element one level too deep.
+    EXPECT_EQ(document.errorLocation(), L"<a></a></a></a></a></a></a></a></a></a></a></a></");
+}
+
 TEST(XmlDocument, ALaterLoadForgetsTheErrorAndAFailedOneTheTree) {
     CXmlDocument document;
     ASSERT_FALSE(document.loadFromString(L"<Window>"));
