@@ -10,7 +10,8 @@
 //                echoargs (each argument as a Message= line), exitcode=N, autostart (the installer
 //                starts the product itself), topshow=N and finishclose=N (the finished window's
 //                delays in ms: to the front, closed; 3000 and 0 otherwise), wildprogress (progress
-//                figures that are no fraction: 1e300, nan, -5, 4.3, -inf)
+//                figures that are no fraction: 1e300, nan, -5, 4.3, -inf), chatter (2000 lines on
+//                standard error first)
 //   uninstaller: fail, nofinal, linger (State=Fail, then one more second, then the file
 //                "uninstaller-ended" in the directory, then exit)
 #include "tools/sample-package/Roles.h"

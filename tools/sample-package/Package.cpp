@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -41,6 +42,12 @@ Options readOptions(int argc, char** argv) {
     rlimit none{0, 0};
     setrlimit(RLIMIT_CORE, &none);
     std::abort();
+}
+
+// More than a pipe holds, on standard error: a runner that never reads it leaves the package blocked.
+void chatter() {
+    for (int i = 0; i < 2000; ++i)
+        std::fprintf(stderr, "setup: unpacking part %d of 2000 (diagnostics the runner must drain)\n", i + 1);
 }
 
 class Package {
@@ -108,6 +115,8 @@ int RunPackage(int argc, char** argv) {
     if (scenario.Has("wildprogress"))
         for (const char* figure : {"1e300", "nan", "-5", "4.3", "-inf"})
             out.Line(std::string("Progress=") + figure);
+    if (scenario.Has("chatter"))
+        chatter();
     if (scenario.Has("crash")) {
         package.Progress(0.2);
         crash();
