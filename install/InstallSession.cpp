@@ -119,6 +119,10 @@ void CInstallSession::InstallCustom(const std::wstring& fieldText, bool desktopS
 }
 
 void CInstallSession::OpenProduct() {
+    // The product starts after a pump of the window's messages, which may bring another click here.
+    if (m_OpeningProduct)
+        return;
+    m_OpeningProduct = true;
     ReportClick(properties(), L"立即体验");
     if (m_PostInstall.StartupStyle == kUserStartup)
         StartProduct(m_PostInstall, [this] { m_View.PumpMessages(); });

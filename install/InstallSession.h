@@ -100,6 +100,7 @@ private:
     std::wstring m_AbGroup{L"IN"};
     bool m_DownloaderStartReported{false};
     bool m_InstallStarted{false};
+    bool m_OpeningProduct{false};
     // The custom page's last choice, for a retry from that page.
     std::wstring m_CustomFieldText;
     bool m_CustomDesktop{true};

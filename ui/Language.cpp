@@ -136,6 +136,18 @@ bool ParseJson(const std::vector<uint8_t>& bytes, Json::Value& root) {
 
 } // namespace
 
+std::wstring InterfaceText(int id, const CWindowManagerUI* table) {
+    if (table) {
+        std::wstring text = table->GetMultiLanguageString(id);
+        if (!text.empty())
+            return text;
+    }
+    // The shipped skin has no language file: without these the user would be refused without a reason.
+    if (id == kLowDiskSpaceText)
+        return L"磁盘空间不足，安装至少需要1GB可用空间，请选择其他安装路径";
+    return {};
+}
+
 std::wstring LocaleNameOf(int index) {
     return index >= 0 && index < kLanguageCount ? kLocaleNames[index] : std::wstring();
 }

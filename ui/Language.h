@@ -19,6 +19,14 @@ std::wstring LocaleNameOf(int index);
 // for, and locales without one, give 0.
 int DetectLanguageIndex();
 
+// The number of the low-disk-space warning among the interface texts.
+inline constexpr int kLowDiskSpaceText = 104;
+
+// The interface text of a number as the installer shows it: the text the window's table holds (the
+// layouts' and the language file's; no table: none), else the installer's own text for the numbers
+// it shows in messages, so that no message comes up empty. Empty for any other number.
+std::wstring InterfaceText(int id, const CWindowManagerUI* table = nullptr);
+
 // Resolves the language, a matching locale name winning over the index, and stores its texts in the
 // manager's numbered-text table, replacing texts of the same numbers. Without a readable
 // "language.json" in the skin nothing changes and the result is 0; a file that is not JSON loads no

@@ -17,14 +17,21 @@ bool PumpMessages(Platform::WindowHandle window) {
     while (true) {
         if (window != Platform::kNoWindow && !Platform::IsWindow(window))
             return false;
-        if (!Platform::GetMessage(message)) {
+        const uint32_t elapsed = TickCount() - start;
+        if (elapsed > kPumpMilliseconds)
+            return true;
+        // The wait ends with the budget: with no input coming, the caller goes on when its time is up.
+        switch (Platform::GetMessageWithin(message, kPumpMilliseconds + 1 - elapsed)) {
+        case Platform::MessageWait::Quit:
             Platform::PostQuitMessage(static_cast<int>(message.wParam));
             return false;
+        case Platform::MessageWait::TimedOut:
+            break;
+        case Platform::MessageWait::Taken:
+            // Typed text already arrives as Msg::kChar, so there is nothing to translate first.
+            Platform::DispatchMessage(message);
+            break;
         }
-        // Typed text already arrives as Msg::kChar, so there is nothing to translate before dispatching.
-        Platform::DispatchMessage(message);
-        if (TickCount() - start > kPumpMilliseconds)
-            return true;
     }
 }
 

@@ -77,28 +77,41 @@ void PostQuitMessage(int exitCode) {
     CurrentThread().queue->postQuit(exitCode);
 }
 
-bool GetMessage(Message& message) {
+MessageWait GetMessageWithin(Message& message, std::optional<unsigned> milliseconds) {
     ThreadState& thread = CurrentThread();
     DisplayBackend& display = Display();
+    const std::optional<Clock::time_point> deadline =
+        milliseconds ? std::optional(Clock::now() + std::chrono::milliseconds(*milliseconds)) : std::nullopt;
     while (true) {
         std::optional<int> quit;
         if (std::optional<Message> next = NextMessage(thread, quit, true)) {
             message = *next;
             Taken(thread, message);
-            return true;
+            return MessageWait::Taken;
         }
         if (quit) {
             message = Message{kNoWindow, Msg::kQuit, static_cast<WParam>(*quit), 0, NowMilliseconds(), {}};
             thread.messageTime = message.time;
-            return false;
+            return MessageWait::Quit;
+        }
+        int wait = MillisecondsToNextTimer(thread);
+        if (deadline) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            if (left <= 0)
+                return MessageWait::TimedOut;
+            wait = wait < 0 ? static_cast<int>(left) : std::min(wait, static_cast<int>(left));
         }
         // The display may hold events it has already read: they become input before any wait, and
         // the wait ends at once when they did.
         const int descriptor = display.eventDescriptor();
         if (descriptor >= 0)
             display.dispatchEvents();
-        thread.queue->wait(descriptor, MillisecondsToNextTimer(thread));
+        thread.queue->wait(descriptor, wait);
     }
+}
+
+bool GetMessage(Message& message) {
+    return GetMessageWithin(message, std::nullopt) == MessageWait::Taken;
 }
 
 bool PeekMessage(Message& message) {

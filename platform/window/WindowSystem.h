@@ -47,7 +47,11 @@ void PostQuitMessage(int exitCode);
 // Waits for the next message of the calling thread: posted messages first, then input, then
 // paint, then timers. False for the quit message (its code in message.wParam).
 bool GetMessage(Message& message);
-// The same without waiting; false when nothing is ready (the quit message is then left in place).
+// GetMessage that waits at most `milliseconds` (none: without a limit). TimedOut when nothing came
+// in that time; Quit for the quit message (its code in message.wParam).
+enum class MessageWait { Taken, Quit, TimedOut };
+MessageWait GetMessageWithin(Message& message, std::optional<unsigned> milliseconds);
+// GetMessage without waiting; false when nothing is ready (the quit message is then left in place).
 bool PeekMessage(Message& message);
 LResult DispatchMessage(const Message& message);
 // The behaviour of a window that does not handle a message itself.
@@ -103,6 +107,10 @@ void SetWindowShadow(WindowHandle window, const Rect& rect, const ImageView& pix
 void MoveWindowShadow(WindowHandle window, Point topLeft);
 void ShowWindowShadow(WindowHandle window, bool visible);
 void RemoveWindowShadow(WindowHandle window);
+
+// The window as other programs name it when they show a dialog over it (the display's form, such
+// as "x11:3a00007"); empty when they cannot.
+std::string ExternalWindowId(WindowHandle window);
 
 void SetClipboardText(const std::wstring& text);
 std::optional<std::wstring> GetClipboardText();

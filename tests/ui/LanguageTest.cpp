@@ -64,6 +64,21 @@ TEST(LocaleNameOf, TheTablesNamesAndNothingOutsideIt) {
     EXPECT_EQ(LocaleNameOf(14), L"");
 }
 
+TEST(InterfaceText, TheLowDiskWarningIsNeverEmpty) {
+    const std::wstring builtIn = InterfaceText(104);
+    EXPECT_NE(builtIn.find(L"磁盘空间不足"), std::wstring::npos);
+    EXPECT_EQ(InterfaceText(105), L"") << "only the texts the installer shows have its own wording";
+
+    CWindowManagerUI table;
+    EXPECT_EQ(InterfaceText(104, &table), builtIn) << "the shipped skin loads no text";
+    table.AddMultiLanguageString(104, L"");
+    EXPECT_EQ(InterfaceText(104, &table), builtIn) << "a language without the text stores it empty";
+    table.AddMultiLanguageString(104, kGermanDiskSpace);
+    table.AddMultiLanguageString(105, L"Jetzt installieren");
+    EXPECT_EQ(InterfaceText(104, &table), kGermanDiskSpace);
+    EXPECT_EQ(InterfaceText(105, &table), L"Jetzt installieren");
+}
+
 // Other tests of this program point the process's skin folder elsewhere: each test here sets its own
 // and puts the previous one back.
 class ApplyLanguageTest : public testing::Test {

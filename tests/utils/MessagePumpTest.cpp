@@ -101,3 +101,16 @@ TEST_F(MessagePumpTest, AWindowThatIsGoneEndsThePumpWithFalse) {
     EXPECT_FALSE(Utils::PumpMessages(living));
     EXPECT_FALSE(IsWindow(living));
 }
+
+TEST_F(MessagePumpTest, WithNothingToDispatchItReturnsWhenItsTimeIsUp) {
+    const WindowHandle window = open(counter);
+    // Only this late timer would end a wait without limit: the pump must return before it fires.
+    ASSERT_TRUE(SetTimer(window, 1, 3000));
+    for (WindowHandle watched : {window, kNoWindow}) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(Utils::PumpMessages(watched));
+        EXPECT_GT(std::chrono::steady_clock::now() - start, 100ms);
+    }
+    EXPECT_EQ(counter.received[Msg::kTimer], 0) << "the pump waited for the next message";
+    KillTimer(window, 1);
+}
