@@ -1,11 +1,15 @@
 #include "platform/FolderPicker.h"
 
+#include "platform/FolderPortal.h"
 #include "platform/TextCodec.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
-#include <string>
+#include <string_view>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -16,13 +20,17 @@ namespace Platform {
 
 namespace {
 
+constexpr const char* kX11Parent = "x11:";
+
 struct DialogRun {
     bool started = false;
     bool accepted = false; // ended with status 0 (a cancelled dialog ends with 1)
     std::string output;
 };
 
-DialogRun RunDialog(const std::vector<std::string>& arguments) {
+// Runs a dialog program and collects what it prints; the program is ended early when
+// `stopDescriptor` becomes readable.
+DialogRun RunDialog(const std::vector<std::string>& arguments, int stopDescriptor) {
     DialogRun run;
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0)
@@ -43,29 +51,52 @@ DialogRun RunDialog(const std::vector<std::string>& arguments) {
         return run;
     }
     run.started = true;
-    char buffer[512];
-    ssize_t got = 0;
-    while ((got = read(out[0], buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
-        if (got > 0)
-            run.output.append(buffer, static_cast<size_t>(got));
+    bool stopped = false;
+    while (true) {
+        pollfd descriptors[2] = {{out[0], POLLIN, 0}, {stopDescriptor, POLLIN, 0}};
+        if (poll(descriptors, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (descriptors[1].revents & POLLIN) {
+            stopped = true;
+            kill(pid, SIGTERM);
+            break;
+        }
+        char buffer[512];
+        const ssize_t got = read(out[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        run.output.append(buffer, static_cast<size_t>(got));
+    }
     close(out[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    run.accepted = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.accepted = !stopped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
 
-} // namespace
-
-std::optional<std::wstring> PickFolder(const std::wstring& title) {
-    const std::string caption = ToUtf8(title);
-    const std::vector<std::vector<std::string>> dialogs = {
-        {"zenity", "--file-selection", "--directory", "--title=" + caption},
-        {"kdialog", "--getexistingdirectory", ".", "--title", caption},
+// The portal first; a dialog program only where no portal answered.
+std::optional<std::wstring> AskForFolder(const std::string& title, const std::string& parentWindow,
+                                         int stopDescriptor) {
+    const PortalFolderAnswer portal = AskPortalForFolder(title, parentWindow, stopDescriptor);
+    if (portal.outcome == PortalFolderAnswer::Outcome::Chosen && !portal.folder.empty())
+        return FromUtf8(portal.folder);
+    if (portal.outcome != PortalFolderAnswer::Outcome::NoPortal)
+        return std::nullopt;
+    std::vector<std::vector<std::string>> dialogs = {
+        {"zenity", "--file-selection", "--directory", "--modal", "--title=" + title},
+        {"kdialog", "--getexistingdirectory", ".", "--title", title},
     };
+    // Over its owner, as the owner's own dialog.
+    if (parentWindow.starts_with(kX11Parent))
+        dialogs[0].push_back("--attach=0x" + parentWindow.substr(std::string_view(kX11Parent).size()));
     for (const auto& dialog : dialogs) {
-        DialogRun run = RunDialog(dialog);
+        DialogRun run = RunDialog(dialog, stopDescriptor);
         if (!run.started)
             continue;
         while (!run.output.empty() && (run.output.back() == '\n' || run.output.back() == '\r'))
@@ -75,6 +106,22 @@ std::optional<std::wstring> PickFolder(const std::wstring& title) {
         return FromUtf8(run.output);
     }
     return std::nullopt;
+}
+
+} // namespace
+
+FolderPicker::FolderPicker(const std::wstring& title, const std::string& parentWindow, Answer answered)
+    : m_StopDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    m_Thread = std::thread([this, title = ToUtf8(title), parentWindow, answered = std::move(answered)] {
+        answered(AskForFolder(title, parentWindow, m_StopDescriptor));
+    });
+}
+
+FolderPicker::~FolderPicker() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(m_StopDescriptor, &one, sizeof one);
+    m_Thread.join();
+    close(m_StopDescriptor);
 }
 
 } // namespace Platform

@@ -71,6 +71,10 @@ public:
     virtual void setClipboardText(const std::wstring& text) = 0;
     virtual std::optional<std::wstring> clipboardText() = 0;
 
+    // The window as other programs' dialogs name their owner (the desktop portal's form, such as
+    // "x11:3a00007"); empty where other programs cannot see it.
+    virtual std::string externalWindowId(WindowHandle) const { return {}; }
+
     // A descriptor that becomes readable when the display has events, or -1; dispatchEvents() is
     // then called on the windows' thread to turn them into input.
     virtual int eventDescriptor() const = 0;

@@ -386,6 +386,10 @@ void RemoveWindowShadow(WindowHandle window) {
         Display().removeShadow(window);
 }
 
+std::string ExternalWindowId(WindowHandle window) {
+    return Own(window) ? Display().externalWindowId(window) : std::string();
+}
+
 void SetClipboardText(const std::wstring& text) {
     Display().setClipboardText(text);
 }

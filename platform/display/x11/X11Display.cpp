@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -199,6 +200,28 @@ unsigned long X11Display::nativeWindow(WindowHandle window) const {
     return found ? found->xid : 0;
 }
 
+void X11Display::Impl::setPlacementHints(const X11Window& window) {
+    // A window manager places a window it maps by these hints, not by where the window was moved
+    // after its creation: they must always say where the window system has put it.
+    XSizeHints* size = XAllocSizeHints();
+    size->flags = USPosition | PPosition | USSize | PSize;
+    size->x = window.rect.left;
+    size->y = window.rect.top;
+    size->width = std::max(window.rect.width(), 1);
+    size->height = std::max(window.rect.height(), 1);
+    XSetWMNormalHints(display, window.xid, size);
+    XFree(size);
+}
+
+std::string X11Display::externalWindowId(WindowHandle window) const {
+    const unsigned long xid = nativeWindow(window);
+    if (xid == 0)
+        return {};
+    char id[32];
+    std::snprintf(id, sizeof id, "x11:%lx", xid);
+    return id;
+}
+
 bool X11Display::hasWindowManager() const {
     return m_Impl->wmSupports(None);
 }
@@ -254,15 +277,6 @@ void X11Display::createWindow(WindowHandle window, const Rect& rect, WindowHandl
     XSetWMProtocols(display, xid, const_cast<Atom*>(&atoms.wmDeleteWindow), 1);
     RemoveDecorations(display, xid, atoms.motifWmHints);
 
-    // The window manager must put the window where the window system says.
-    XSizeHints* size = XAllocSizeHints();
-    size->flags = USPosition | PPosition | PSize;
-    size->x = rect.left;
-    size->y = rect.top;
-    size->width = rect.width();
-    size->height = rect.height();
-    XSetWMNormalHints(display, xid, size);
-    XFree(size);
     XWMHints* hints = XAllocWMHints();
     hints->flags = InputHint | StateHint;
     hints->input = True;
@@ -290,6 +304,7 @@ void X11Display::createWindow(WindowHandle window, const Rect& rect, WindowHandl
     record.handle = window;
     record.xid = xid;
     record.rect = rect;
+    m_Impl->setPlacementHints(record);
     if (m_Impl->inputMethod)
         record.inputContext =
             XCreateIC(m_Impl->inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
@@ -317,6 +332,7 @@ void X11Display::showWindow(WindowHandle window, bool visible) {
         return;
     found->mapped = visible;
     if (visible) {
+        m_Impl->setPlacementHints(*found);
         XMapRaised(m_Impl->display, found->xid);
         // Without a window manager the position given at creation is the one kept; with one it
         // may have placed the window itself, so it is asked again.
@@ -342,6 +358,7 @@ void X11Display::moveWindow(WindowHandle window, const Rect& rect) {
     found->rect = rect;
     if (sized)
         m_Impl->releaseShm(*found);
+    m_Impl->setPlacementHints(*found);
     XMoveResizeWindow(m_Impl->display, found->xid, rect.left, rect.top, std::max(rect.width(), 1),
                       std::max(rect.height(), 1));
     XFlush(m_Impl->display);

@@ -47,6 +47,7 @@ public:
     void moveShadow(WindowHandle owner, Point topLeft) override;
     void showShadow(WindowHandle owner, bool visible) override;
     void removeShadow(WindowHandle owner) override;
+    std::string externalWindowId(WindowHandle window) const override;
     int eventDescriptor() const override;
     void dispatchEvents() override;
 

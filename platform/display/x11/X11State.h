@@ -66,6 +66,8 @@ struct X11Display::Impl {
     bool wmSupports(Atom feature) const;
     void sendToRoot(Window window, Atom type, long a, long b, long c, long d, long e);
     void releaseShm(X11Window& window);
+    // Tells the window manager where the window is to be placed: its current rectangle.
+    void setPlacementHints(const X11Window& window);
     void present(X11Window& window, const Surface& pixels, const Rect& dirty);
     // Puts the shadow right below its owner's top-level window (the window manager's frame if any).
     void stackBelowOwner(const X11Shadow& shadow, const X11Window& owner);
