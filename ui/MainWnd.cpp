@@ -12,6 +12,7 @@
 #include "uilib/SkinResources.h"
 #include "uilib/WindowIcon.h"
 #include "uilib/controls/CheckBoxUI.h"
+#include "uilib/controls/ComboUI.h"
 #include "uilib/controls/ContainerUI.h"
 #include "uilib/controls/LabelUI.h"
 #include "uilib/controls/ProgressUI.h"
@@ -29,8 +30,6 @@ constexpr int kIconResource = 145;
 constexpr unsigned kBringToFrontTimer = 10;
 constexpr unsigned kSelfCloseTimer = 11;
 constexpr unsigned kAnimationTimer = 2100;
-constexpr std::uint32_t kCaptionAndMaximise = 0x00C00000 | 0x00010000;
-constexpr std::uint32_t kClipSiblingsAndChildren = 0x06000000;
 constexpr const wchar_t* kProductName = L"Tovaclip";
 constexpr const wchar_t* kFinishedBar = L"res\\mainWnd\\installPrg3.png";
 
@@ -58,9 +57,8 @@ CMainWnd::~CMainWnd() {
     m_Session.reset();
 }
 
-template <typename Control> Control* CMainWnd::Find(const wchar_t* name, const wchar_t* kind) {
-    CControlUI* control = m_Manager.FindControl(name);
-    return control ? static_cast<Control*>(control->GetInterface(kind)) : nullptr;
+template <typename Control> Control* CMainWnd::Find(const wchar_t* name) {
+    return dynamic_cast<Control*>(m_Manager.FindControl(name));
 }
 
 bool CMainWnd::IsChecked(CCheckBoxUI* box) const {
@@ -73,59 +71,69 @@ std::unique_ptr<CControlUI> CMainWnd::CreateControl(const std::wstring& classNam
 
 void CMainWnd::InitWindow() {
     CUiFrame::InitWindow();
-    Platform::SetWindowStyle(m_hWnd, (Platform::GetWindowStyle(m_hWnd) & ~kCaptionAndMaximise) |
-                                         kClipSiblingsAndChildren);
     SetWindowIconFromResource(m_hWnd, kIconResource);
 
-    m_WinCtn = Find<CContainerUI>(L"winCtn", L"Container");
-    m_TitleTab = Find<CTabLayoutUI>(L"titleTabLt", L"TabLayout");
-    m_MainTab = Find<CTabLayoutUI>(L"mainTabLt", L"TabLayout");
+    m_WinCtn = Find<CContainerUI>(L"winCtn");
+    m_TitleTab = Find<CTabLayoutUI>(L"titleTabLt");
+    m_MainTab = Find<CTabLayoutUI>(L"mainTabLt");
     m_TitleGroup = m_Manager.FindControl(L"titleGrpCtn");
     m_BackBtn = m_Manager.FindControl(L"backBtn");
     m_TipLbl = m_Manager.FindControl(L"tipLbl");
-    m_TreatyCb = Find<CCheckBoxUI>(L"treatyCb", L"CheckBox");
-    m_TreatyBtn = Find<CCheckBoxUI>(L"treatyBtn", L"CheckBox");
-    m_ServiceCb = Find<CCheckBoxUI>(L"serviceCb", L"CheckBox");
+    m_TreatyCb = Find<CCheckBoxUI>(L"treatyCb");
+    m_TreatyBtn = Find<CCheckBoxUI>(L"treatyBtn");
+    m_ServiceCb = Find<CCheckBoxUI>(L"serviceCb");
     m_DefaultInstallBtn = m_Manager.FindControl(L"defaultInstallBtn");
     m_CustomeBtn = m_Manager.FindControl(L"customeBtn");
     m_InstallDirEdit = m_Manager.FindControl(L"installDirEdit");
-    m_CreateDSCb = Find<CCheckBoxUI>(L"createDSCb", L"CheckBox");
-    m_CreateQSCb = Find<CCheckBoxUI>(L"createQSCb", L"CheckBox");
+    m_CreateDSCb = Find<CCheckBoxUI>(L"createDSCb");
+    m_CreateQSCb = Find<CCheckBoxUI>(L"createQSCb");
     m_CustomeInstallBtn = m_Manager.FindControl(L"customeInstallBtn");
     m_ProgressAnLb = m_Manager.FindControl(L"progressAnLb");
-    m_ProgressLb = Find<CLabelUI>(L"progressLb", L"Label");
-    m_InstallPrg = Find<CProgressUI>(L"installPrg", L"Progress");
-    m_SoftNameLbl = Find<CLabelUI>(L"softNameLbl", L"Label");
+    m_ProgressLb = Find<CLabelUI>(L"progressLb");
+    m_InstallPrg = Find<CProgressUI>(L"installPrg");
+    m_SoftNameLbl = Find<CLabelUI>(L"softNameLbl");
     m_InstallLogo = m_Manager.FindControl(L"installLogo");
     m_FinishedLbl = m_Manager.FindControl(L"finishedLbl");
+    m_LanguageCombo = Find<CComboUI>(L"languageCombo");
+
+    m_LanguageIndex = InstallerConfig::Instance().m_LanguageIndex;
+    if (m_LanguageCombo) {
+        // The choice arrives as "itemselect", which applies it.
+        const int index = m_LanguageIndex >= 0 ? m_LanguageIndex : DetectLanguageIndex();
+        const int shown = m_LanguageCombo->GetCurSel();
+        if (!m_LanguageCombo->SelectItem(index) || shown == index)
+            SelectLanguage(index);
+    }
 
     for (const wchar_t* name : {L"softNameLbl", L"bTitleLbl1", L"bTitleLbl2", L"bTitleLbl3"}) {
-        if (auto* label = Find<CLabelUI>(name, L"Label")) {
+        if (auto* label = Find<CLabelUI>(name)) {
             const Platform::Font& font = m_Manager.GetFont(label->GetFont());
             label->SetFixedWidth(Platform::MeasureText(kProductName, font).width);
             label->SetText(kProductName);
         }
     }
 
-    // Work for this thread arrives as a window message; the handle is taken now, so that the
-    // pipeline's threads never read the window's fields.
-    const WindowHandle window = m_hWnd;
+    // Work for this thread arrives as a window message; the handle is taken now, so that other
+    // threads never read the window's fields.
+    m_Post = [window = m_hWnd, posted = m_Posted](std::function<void()> work) {
+        {
+            std::lock_guard lock(posted->lock);
+            posted->items.push_back(std::move(work));
+        }
+        Platform::PostMessage(window, kInstallEventMessage);
+    };
     InstallView& view = *this;
-    m_Session =
-        std::make_unique<CInstallSession>(view, [window, posted = m_Posted](std::function<void()> work) {
-            {
-                std::lock_guard lock(posted->lock);
-                posted->items.push_back(std::move(work));
-            }
-            Platform::PostMessage(window, kInstallEventMessage);
-        });
+    m_Session = std::make_unique<CInstallSession>(view, m_Post);
     m_Session->Prepare();
     if (m_InstallDirEdit)
         m_InstallDirEdit->SetText(m_Session->DefaultDirectory());
     CenterWindow();
     // The language the earlier installation recorded is in place before the session asks about it.
-    if (m_Session->HasEarlierInstall())
-        ApplyLanguageFromInstall(m_Manager, m_Session->Earlier().InstallPath);
+    if (m_Session->HasEarlierInstall()) {
+        m_LanguageIndex = ApplyLanguageFromInstall(m_Manager, m_Session->Earlier().InstallPath);
+        if (m_LanguageCombo)
+            m_LanguageCombo->SelectItem(m_LanguageIndex);
+    }
     m_Session->ActOnEarlierInstall();
 }
 
@@ -159,6 +167,8 @@ void CMainWnd::Notify(NotifyMsg& msg) {
     CControlUI* root = m_Manager.GetRoot();
     if (msg.type == L"tabselect") {
         OnPageShown();
+    } else if (msg.type == L"itemselect" && msg.sender && msg.sender == m_LanguageCombo) {
+        SelectLanguage(m_LanguageCombo->GetCurSel());
     } else if (msg.type == L"selectchanged") {
         OnSelectChanged(msg.sender);
     } else if (msg.type == L"timer" && msg.sender == root && root) {
@@ -188,9 +198,7 @@ void CMainWnd::OnClick(NotifyMsg& msg) {
         m_Session->InstallCustom(m_InstallDirEdit ? m_InstallDirEdit->GetText() : std::wstring(),
                                  IsChecked(m_CreateDSCb), IsChecked(m_CreateQSCb));
     } else if (name == L"chDirBtn") {
-        if (std::optional<std::wstring> folder = Platform::PickFolder(L"选择一个文件夹");
-            folder && m_InstallDirEdit)
-            m_InstallDirEdit->SetText(*folder);
+        AskForFolder();
     } else if (name == L"backBtn") {
         m_Session->SelectPage(CInstallSession::kWelcomePage);
     } else if (name == L"treatyBtn") {
@@ -204,6 +212,40 @@ void CMainWnd::OnClick(NotifyMsg& msg) {
     } else {
         CUiFrame::OnClick(msg);
     }
+}
+
+void CMainWnd::SelectLanguage(int index) {
+    const int resolved = ApplyLanguage(m_Manager, index, L"");
+    if (CControlUI* root = m_Manager.GetRoot())
+        root->NeedUpdate();
+    for (const wchar_t* name : {L"lbLanguage", L"lbInstallPath", L"backBtn"}) {
+        if (auto* label = Find<CLabelUI>(name)) {
+            const Platform::Font& font = m_Manager.GetFont(label->GetFont());
+            label->SetFixedWidth(Platform::MeasureText(label->GetText(), font).width +
+                                 label->GetTextPadding().left);
+        }
+    }
+    m_LanguageIndex = resolved;
+}
+
+void CMainWnd::AskForFolder() {
+    if (m_FolderPicker)
+        return;
+    // A modal dialog: its owner takes no input meanwhile, but keeps painting and handling messages.
+    Platform::EnableWindow(m_hWnd, false);
+    m_FolderPicker = std::make_unique<Platform::FolderPicker>(
+        L"选择一个文件夹", Platform::ExternalWindowId(m_hWnd),
+        [this, post = m_Post](std::optional<std::wstring> folder) {
+            post([this, folder = std::move(folder)] { OnFolderAnswered(folder); });
+        });
+}
+
+void CMainWnd::OnFolderAnswered(const std::optional<std::wstring>& folder) {
+    m_FolderPicker.reset();
+    Platform::EnableWindow(m_hWnd, true);
+    Platform::SetFocus(m_hWnd);
+    if (folder && m_InstallDirEdit)
+        m_InstallDirEdit->SetText(*folder);
 }
 
 void CMainWnd::OnPageShown() {
@@ -221,17 +263,13 @@ void CMainWnd::OnPageShown() {
         else if (page != 2)
             m_TitleTab->SelectItem(0);
     }
-    auto* animation = m_ProgressAnLb
-                          ? static_cast<CSequenceLabelUI*>(m_ProgressAnLb->GetInterface(L"SequenceLabel"))
-                          : nullptr;
+    auto* animation = dynamic_cast<CSequenceLabelUI*>(m_ProgressAnLb);
     if (page == 2 && animation)
         animation->Start();
     if (page == 3) {
         if (animation)
             m_Manager.KillTimer(animation, kAnimationTimer);
-        if (auto* finished =
-                m_FinishedLbl ? static_cast<CSequenceLabelUI*>(m_FinishedLbl->GetInterface(L"SequenceLabel"))
-                              : nullptr)
+        if (auto* finished = dynamic_cast<CSequenceLabelUI*>(m_FinishedLbl))
             finished->Start();
     }
     if (m_TitleGroup)
@@ -349,8 +387,12 @@ std::wstring CMainWnd::ProgressFormat() {
     return m_ProgressLb ? m_ProgressLb->GetUserData() : std::wstring();
 }
 
+std::wstring CMainWnd::SelectedLocaleName() {
+    return m_LanguageCombo ? LocaleNameOf(m_LanguageCombo->GetCurSel()) : std::wstring();
+}
+
 std::wstring CMainWnd::InterfaceText(int id) {
-    return m_Manager.GetMultiLanguageString(id);
+    return UiLib::InterfaceText(id, &m_Manager);
 }
 
 } // namespace UiLib

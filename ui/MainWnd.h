@@ -8,12 +8,18 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+
+namespace Platform {
+class FolderPicker;
+}
 
 namespace UiLib {
 
 class CButtonUI;
 class CCheckBoxUI;
+class CComboUI;
 class CContainerUI;
 class CLabelUI;
 class CProgressUI;
@@ -34,6 +40,8 @@ public:
     ~CMainWnd() override;
 
     CInstallSession& Session() { return *m_Session; }
+    // The interface language applied last; -1 before any.
+    int LanguageIndex() const { return m_LanguageIndex; }
 
     void Notify(NotifyMsg& msg) override;
     std::unique_ptr<CControlUI> CreateControl(const std::wstring& className) override;
@@ -48,8 +56,13 @@ protected:
 private:
     void OnPageShown();
     void OnSelectChanged(CControlUI* sender);
-    void Post(std::function<void()> work);
-    template <typename Control> Control* Find(const wchar_t* name, const wchar_t* kind);
+    // Applies the interface language `index`, lays the window out again with the labels that name
+    // it sized to their texts, and keeps the index it resolved to.
+    void SelectLanguage(int index);
+    void AskForFolder();
+    void OnFolderAnswered(const std::optional<std::wstring>& folder);
+    // The control of that name when it is a `Control`, else null.
+    template <typename Control> Control* Find(const wchar_t* name);
     bool IsChecked(CCheckBoxUI* box) const;
 
     // What the session shows.
@@ -66,6 +79,7 @@ private:
     void Close() override;
     std::wstring ProgressFormat() override;
     std::wstring InterfaceText(int id) override;
+    std::wstring SelectedLocaleName() override;
 
     // Work posted from any thread, waiting for its message. Shared with the session's poster, so
     // that work left when the window is gone is freed with the last holder.
@@ -74,6 +88,10 @@ private:
         std::deque<std::function<void()>> items;
     };
     std::shared_ptr<PostedWork> m_Posted = std::make_shared<PostedWork>();
+    // Hands work to this window's thread from any thread; it never reads the window's fields.
+    SessionPoster m_Post;
+    // The folder dialog while it is open.
+    std::unique_ptr<Platform::FolderPicker> m_FolderPicker;
     std::unique_ptr<CInstallSession> m_Session;
     CContainerUI* m_WinCtn = nullptr;
     CTabLayoutUI* m_TitleTab = nullptr;
@@ -96,6 +114,9 @@ private:
     CLabelUI* m_SoftNameLbl = nullptr;
     CControlUI* m_InstallLogo = nullptr;
     CControlUI* m_FinishedLbl = nullptr;
+    CComboUI* m_LanguageCombo = nullptr;
+    // The interface language applied last (-1: none yet): "-language" until one is selected.
+    int m_LanguageIndex = -1;
 };
 
 } // namespace UiLib

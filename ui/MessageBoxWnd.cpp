@@ -33,9 +33,6 @@ int CMessageBoxWnd::Run(WindowHandle parent, const std::optional<std::wstring>& 
 
 void CMessageBoxWnd::InitWindow() {
     CUiFrame::InitWindow();
-    constexpr std::uint32_t kRemoved = 0x00C00000 | 0x00010000; // caption, maximise box
-    constexpr std::uint32_t kAdded = 0x06000000;                // clip children and siblings
-    Platform::SetWindowStyle(m_hWnd, (Platform::GetWindowStyle(m_hWnd) & ~kRemoved) | kAdded);
     // The topmost extended bit needs no clearing: the window is made with no extended style and
     // nothing gives it one later.
     m_OkBtn = m_Manager.FindControl(L"okBtn");

@@ -33,8 +33,11 @@ LResult CUiFrame::MessageHandler(unsigned message, WParam wParam, LParam lParam,
 }
 
 void CUiFrame::InitWindow() {
-    constexpr std::uint32_t kCaptionAndMaximise = 0x00C00000 | 0x00010000;
-    Platform::SetWindowStyle(m_hWnd, Platform::GetWindowStyle(m_hWnd) & ~kCaptionAndMaximise);
+    // The layout draws the whole window: no caption and no maximise box, and the window clips its
+    // children and siblings. The installer's windows rely on this one step.
+    using namespace Platform::Style;
+    Platform::SetWindowStyle(m_hWnd, (Platform::GetWindowStyle(m_hWnd) & ~(kCaption | kMaximizeBox)) |
+                                         kClipChildren | kClipSiblings);
     if (m_Shadow.ApplyLayoutAttributes(m_Manager) && Platform::ShadowsSupported())
         m_Shadow.Create(*this, std::make_unique<DisplayShadow>(m_hWnd));
 }

@@ -32,7 +32,8 @@ protected:
     std::wstring GetSkinFile() const override { return m_Params.layoutFile; }
     ResourceType GetResourceType() const override { return m_Params.resourceType; }
     int GetResourceID() const override { return m_Params.resourceId; }
-    // Derived windows call this first in their own InitWindow.
+    // Takes the caption and maximise box from the style and sets up the shadow; derived windows
+    // call this first in their own InitWindow.
     void InitWindow() override;
     // The shadow follows every message before the window handles it.
     LResult HandleMessage(unsigned message, WParam wParam, LParam lParam) override;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <map>
 
 namespace UiLib {
 
@@ -262,68 +263,30 @@ LResult WindowImplBase::HandleCustomMessage(unsigned, WParam, LParam, bool& hand
 
 LResult WindowImplBase::HandleMessage(unsigned message, WParam wParam, LParam lParam) {
     using Handler = LResult (WindowImplBase::*)(unsigned, WParam, LParam, bool&);
-    Handler handler = nullptr;
-    switch (message) {
-    case Msg::kCreate:
-        handler = &WindowImplBase::OnCreate;
-        break;
-    case Msg::kClose:
-        handler = &WindowImplBase::OnClose;
-        break;
-    case Msg::kDestroy:
-        handler = &WindowImplBase::OnDestroy;
-        break;
-    case Msg::kNcActivate:
-        handler = &WindowImplBase::OnNcActivate;
-        break;
-    case Msg::kNcCalcSize:
-        handler = &WindowImplBase::OnNcCalcSize;
-        break;
-    case Msg::kNcPaint:
-        handler = &WindowImplBase::OnNcPaint;
-        break;
-    case Msg::kNcHitTest:
-        handler = &WindowImplBase::OnNcHitTest;
-        break;
-    case Msg::kGetMinMaxInfo:
-        handler = &WindowImplBase::OnGetMinMaxInfo;
-        break;
-    case Msg::kMouseWheel:
-        handler = &WindowImplBase::OnMouseWheel;
-        break;
-    case Msg::kMouseHover:
-        handler = &WindowImplBase::OnMouseHover;
-        break;
-    case Msg::kSize:
-        handler = &WindowImplBase::OnSize;
-        break;
-    case Msg::kChar:
-        handler = &WindowImplBase::OnChar;
-        break;
-    case Msg::kSysCommand:
-        handler = &WindowImplBase::OnSysCommand;
-        break;
-    case Msg::kKeyDown:
-        handler = &WindowImplBase::OnKeyDown;
-        break;
-    case Msg::kKillFocus:
-        handler = &WindowImplBase::OnKillFocus;
-        break;
-    case Msg::kSetFocus:
-        handler = &WindowImplBase::OnSetFocus;
-        break;
-    case Msg::kLButtonDown:
-        handler = &WindowImplBase::OnLButtonDown;
-        break;
-    case Msg::kLButtonUp:
-        handler = &WindowImplBase::OnLButtonUp;
-        break;
-    case Msg::kMouseMove:
-        handler = &WindowImplBase::OnMouseMove;
-        break;
-    default:
-        break;
-    }
+    // The native messages a derived window may take over; the rest go to HandleCustomMessage.
+    static const std::map<unsigned, Handler> kHandlers = {
+        {Msg::kCreate, &WindowImplBase::OnCreate},
+        {Msg::kClose, &WindowImplBase::OnClose},
+        {Msg::kDestroy, &WindowImplBase::OnDestroy},
+        {Msg::kNcActivate, &WindowImplBase::OnNcActivate},
+        {Msg::kNcCalcSize, &WindowImplBase::OnNcCalcSize},
+        {Msg::kNcPaint, &WindowImplBase::OnNcPaint},
+        {Msg::kNcHitTest, &WindowImplBase::OnNcHitTest},
+        {Msg::kGetMinMaxInfo, &WindowImplBase::OnGetMinMaxInfo},
+        {Msg::kMouseWheel, &WindowImplBase::OnMouseWheel},
+        {Msg::kMouseHover, &WindowImplBase::OnMouseHover},
+        {Msg::kSize, &WindowImplBase::OnSize},
+        {Msg::kChar, &WindowImplBase::OnChar},
+        {Msg::kSysCommand, &WindowImplBase::OnSysCommand},
+        {Msg::kKeyDown, &WindowImplBase::OnKeyDown},
+        {Msg::kKillFocus, &WindowImplBase::OnKillFocus},
+        {Msg::kSetFocus, &WindowImplBase::OnSetFocus},
+        {Msg::kLButtonDown, &WindowImplBase::OnLButtonDown},
+        {Msg::kLButtonUp, &WindowImplBase::OnLButtonUp},
+        {Msg::kMouseMove, &WindowImplBase::OnMouseMove},
+    };
+    const auto found = kHandlers.find(message);
+    const Handler handler = found == kHandlers.end() ? nullptr : found->second;
     bool handled = true;
     if (handler) {
         const LResult result = (this->*handler)(message, wParam, lParam, handled);
