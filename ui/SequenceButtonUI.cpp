@@ -6,26 +6,8 @@
 
 namespace UiLib {
 
-CSequenceButtonUI::~CSequenceButtonUI() {
-    m_Animation.KillTimer(*this);
-}
-
 CControlUI* CSequenceButtonUI::GetInterface(std::wstring_view name) {
     return name == L"SequenceButton" ? this : CButtonUI::GetInterface(name);
-}
-
-void CSequenceButtonUI::DoInit() {
-    m_Animation.Init(*this);
-}
-
-void CSequenceButtonUI::DoEvent(ControlEvent& event) {
-    CButtonUI::DoEvent(event);
-    m_Animation.OnEvent(*this, event);
-}
-
-void CSequenceButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-    if (!m_Animation.SetAttribute(name, value))
-        CButtonUI::SetAttribute(name, value);
 }
 
 void CSequenceButtonUI::SetFirstExtraText(const std::wstring& text) {

@@ -73,10 +73,14 @@ LResult CComboDropDownWnd::HandleMessage(unsigned message, WParam wParam, LParam
         else if (wParam == Key::kEscape)
             Finish(-1);
         return 0;
-    case Msg::kKillFocus:
+    case Msg::kKillFocus: {
         // A click anywhere else takes the keyboard from the list: it closes without a choice.
+        CWindowManagerUI* manager = m_Owner.GetManager();
+        const Point pointer = ScreenToClient(manager->GetPaintWindow(), GetCursorPos());
+        m_ClosedByPressOnCombo = m_Owner.GetPos().contains(pointer);
         Finish(-1);
         return 0;
+    }
     default:
         return CWindowWnd::HandleMessage(message, wParam, lParam);
     }

@@ -17,6 +17,9 @@ public:
     // Creates the list's window under the combo and gives it the keyboard.
     bool Open();
     int GetHotItem() const { return m_Hot; }
+    // The list closed because the user pressed the button on the combo itself: that press must not
+    // open it again.
+    bool ClosedByPressOnCombo() const { return m_ClosedByPressOnCombo; }
 
 protected:
     std::wstring GetWindowClassName() const override { return L"ComboDropDown"; }
@@ -32,6 +35,7 @@ private:
     CComboUI& m_Owner;
     int m_Hot = -1;
     bool m_Finishing = false;
+    bool m_ClosedByPressOnCombo = false;
 };
 
 } // namespace UiLib

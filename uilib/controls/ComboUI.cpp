@@ -102,7 +102,8 @@ void CComboUI::DoEvent(ControlEvent& event) {
     switch (event.type) {
     case EventType::ButtonDown:
     case EventType::DoubleClick:
-        if (IsDropDownOpen())
+        // A press on the combo closes an open list (its window has just lost the focus to this press).
+        if (IsDropDownOpen() || (m_DropDown && m_DropDown->ClosedByPressOnCombo()))
             CloseDropDown();
         else
             OpenDropDown();

@@ -138,7 +138,7 @@ TEST_F(LanguageComboTest, ChoosingInTheListReloadsTheTextsAndLaysTheWindowOutAga
     EXPECT_EQ(Combo()->GetCurSel(), 0);
 }
 
-TEST_F(LanguageComboTest, AClickOutsideTheOpenListClosesItWithoutAChoice) {
+TEST_F(LanguageComboTest, APressOutsideTheOpenListClosesItWithoutAChoice) {
     Open();
     const Platform::Rect combo = Combo()->GetPos();
     auto& display = LayoutWindow::Display();
@@ -149,4 +149,15 @@ TEST_F(LanguageComboTest, AClickOutsideTheOpenListClosesItWithoutAChoice) {
     PumpReady();
     EXPECT_FALSE(Combo()->IsDropDownOpen());
     EXPECT_EQ(Combo()->GetCurSel(), kGerman);
+
+    // A press on the combo itself closes the open list, and the next one opens it again.
+    display.click(ScreenPoint(combo.left + 20, combo.top + combo.height() / 2));
+    PumpReady();
+    ASSERT_TRUE(Combo()->IsDropDownOpen());
+    display.click(ScreenPoint(combo.left + 20, combo.top + combo.height() / 2));
+    PumpReady();
+    EXPECT_FALSE(Combo()->IsDropDownOpen());
+    display.click(ScreenPoint(combo.left + 20, combo.top + combo.height() / 2));
+    PumpReady();
+    EXPECT_TRUE(Combo()->IsDropDownOpen());
 }
