@@ -1,5 +1,6 @@
 #include "config/InstallerConfig.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/ScopedSettings.h"
 #include "tests/uilib/LayoutWindow.h"
 #include "ui/MainWnd.h"
 #include "uilib/controls/ComboUI.h"
@@ -28,7 +29,6 @@ protected:
         m_Environment.Unset("LC_MESSAGES");
         m_Environment.Set("LANG", "de_DE.UTF-8");
     }
-    void TearDown() override { InstallerConfig::Instance().m_LanguageIndex = -1; }
 
     void Open() {
         m_Window = std::make_unique<CMainWnd>();
@@ -71,7 +71,7 @@ TEST_F(LanguageComboTest, TheLanguageOptionOrTheUsersLocaleChoosesAtStart) {
         {2, 2, L"磁碟空間不足"},
     };
     for (const auto& c : cases) {
-        InstallerConfig::Instance().m_LanguageIndex = c.option;
+        ScopedSettings settings([&](InstallerConfig& own) { own.m_LanguageIndex = c.option; });
         Open();
         EXPECT_EQ(Combo()->GetCurSel(), c.chosen) << c.option;
         EXPECT_EQ(m_Window->LanguageIndex(), c.chosen);
