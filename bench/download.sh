@@ -3,12 +3,13 @@
 # (nginx) serving a 256 MiB package in its digest folder:
 #   tovaclip-fetch --type 1   vs   curl -o, then md5sum      (one transfer plus the digest)
 #   tovaclip-fetch --type 3   vs   aria2c -x2 -s2, then md5sum (two ranges plus the digest)
-# Each pair runs alternately, three times; the medians of wall time and of peak resident memory
-# (/usr/bin/time -v) are printed with the ratios. Usage: bench/download.sh [size in MiB]
+# The downloaders take the digest while they write, so the peers' md5sum pass is the work they save.
+# Each pair runs alternately, five times; the medians of wall time and of peak resident memory
+# (/usr/bin/time) are printed with the ratios. Usage: bench/download.sh [size in MiB] [runs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size_mib="${1:-256}"
-runs=3
+runs="${2:-5}"
 
 scripts/bootstrap
 command -v nginx >/dev/null || { echo "nginx is missing (scripts/bootstrap installs it)"; exit 2; }
@@ -79,5 +80,6 @@ printf '%-28s %8s %10s\n' command seconds "peak KiB"
 for name in fetch1 curl fetch3 aria2; do
   printf '%-28s %8s %10s\n' "$name" "$(seconds $name)" "$(memory $name)"
 done
-awk -v a="$(seconds fetch1)" -v b="$(seconds curl)" 'BEGIN { printf "type 1 / curl+md5sum:   %.2f (target 1.10 at most)\n", a / b }'
-awk -v a="$(seconds fetch3)" -v b="$(seconds aria2)" 'BEGIN { printf "type 3 / aria2c+md5sum: %.2f (target 1.10 at most)\n", a / b }'
+awk -v a="$(seconds fetch1)" -v b="$(seconds curl)" 'BEGIN { printf "type 1 / (curl + md5sum):         %.2f (target 0.80 at most)\n", a / b }'
+awk -v a="$(seconds fetch3)" -v b="$(seconds aria2)" 'BEGIN { printf "type 3 / (aria2c -x2 -s2 + md5sum): %.2f (target 0.80 at most)\n", a / b }'
+awk -v a="$(memory fetch1)" -v b="$(memory fetch3)" 'BEGIN { printf "peak resident: type 1 %.1f MiB, type 3 %.1f MiB (target 16 MiB at most)\n", a / 1024, b / 1024 }'

@@ -1,21 +1,20 @@
 #include "download/CurlClient.h"
 
 #include "download/StatusReport.h"
+#include "platform/CurlRequest.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 60;
 constexpr long kKeepAliveSeconds = 10;
-
-void logResult(int code) {
-    UTILS_LOG(L"error:%d:%ls\r\n", code, CurlErrorText(code).c_str());
-}
 
 // Status of the last answer on `handle` (0 when there was none); false when it cannot be read.
 bool readStatus(CURL* handle, long& status) {
@@ -38,14 +37,30 @@ CURLcode headOptions(CURL* h, const std::string& url, HeadKind kind) {
         options.Set(CURLOPT_HEADER, 1L);
     else
         options.Set(CURLOPT_FOLLOWLOCATION, 1L);
-    return options.Set(CURLOPT_NOBODY, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, DiscardBody)
-        .Set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds)
-        .Result();
+    options.Set(CURLOPT_NOBODY, 1L).Set(CURLOPT_WRITEFUNCTION, DiscardBody);
+    if (options.Result() != CURLE_OK)
+        return options.Result();
+    CURLcode result = Platform::ApplyStallLimit(h);
+    return result == CURLE_OK ? Platform::ApplyTlsVerification(h) : result;
 }
 
-size_t writeToFile(char* data, size_t size, size_t count, void* file) {
-    return fwrite(data, size, count, static_cast<FILE*>(file)) * size;
+bool sameWord(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The value of header `name` in one raw header line, or empty when the line is another header.
+std::string_view headerValue(std::string_view line, std::string_view name) {
+    if (line.size() <= name.size() || line[name.size()] != ':' ||
+        !sameWord(line.substr(0, name.size()), name))
+        return {};
+    line.remove_prefix(name.size() + 1);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+        line.remove_prefix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+        line.remove_suffix(1);
+    return line;
 }
 
 } // namespace
@@ -74,13 +89,20 @@ int CurlClient::Start() {
             std::unique_ptr<FILE, decltype(&fclose)> file(fopen(partPath.c_str(), "ab+"), &fclose);
             result = file ? transfer(file.get(), partPath) : kResultPartFileFailed;
             m_Transfer = nullptr;
+            // A full disk may show only when the file is closed; the bytes must all be there.
+            if (file && fclose(file.release()) != 0 && result == 0)
+                result = CURLE_WRITE_ERROR;
         }
     }
-    logResult(result);
+    UTILS_LOG(L"error:%d:%ls\r\n", result, CurlErrorText(result).c_str());
+    if (result == 0)
+        m_Digest = m_HashedBytes >= 0 ? m_PartDigest.Hex() : std::string();
+    if (result == 0 || m_HashedBytes < 0)
+        m_HashedBytes = -1; // the part file is gone or its digest no longer follows it
     // rename replaces the target in one step, so there is never a moment without either file.
     if (result == 0 && std::rename(partPath.c_str(), targetPath.c_str()) != 0) {
         result = kResultMoveFailed;
-        logResult(result);
+        UTILS_LOG(L"error:%d:%ls\r\n", result, CurlErrorText(result).c_str());
     }
     UTILS_LOG(L"end download\r\n");
     return result;
@@ -101,10 +123,13 @@ void CurlClient::discover(const std::string& url) {
 
 int CurlClient::transfer(FILE* partFile, const std::string& partPath) {
     CURL* h = m_Transfer;
+    // The package's own bytes: a compressed answer would be written as the package.
     CurlList headers(curl_slist_append(nullptr, "Connection: keep-alive"));
-    curl_slist* last = headers ? curl_slist_append(headers.get(), "Accept-Encoding: gzip, deflate") : nullptr;
+    curl_slist* last = headers ? curl_slist_append(headers.get(), "Accept-Encoding: identity") : nullptr;
     if (!last)
         return CURLE_OUT_OF_MEMORY;
+    // Every write reaches the file at once, so that its result tells whether the bytes are there.
+    setvbuf(partFile, nullptr, _IONBF, 0);
     CurlOptions options(h);
     options.Set(CURLOPT_HTTPHEADER, headers.get())
         .Set(CURLOPT_TCP_KEEPALIVE, 1L)
@@ -113,21 +138,109 @@ int CurlClient::transfer(FILE* partFile, const std::string& partPath) {
         .Set(CURLOPT_TIMEOUT, 0L)
         .Set(CURLOPT_URL, m_RealUrl.c_str())
         .Set(CURLOPT_FOLLOWLOCATION, 1L)
-        .Set(CURLOPT_WRITEFUNCTION, writeToFile)
-        .Set(CURLOPT_WRITEDATA, partFile)
+        .Set(CURLOPT_WRITEFUNCTION, WriteBody)
+        .Set(CURLOPT_WRITEDATA, this)
+        .Set(CURLOPT_HEADERFUNCTION, ReadHeader)
+        .Set(CURLOPT_HEADERDATA, this)
         .Set(CURLOPT_NOPROGRESS, 0L)
         .Set(CURLOPT_XFERINFOFUNCTION, ProgressCallback)
         .Set(CURLOPT_XFERINFODATA, this)
-        .Set(CURLOPT_FAILONERROR, 1L)
-        .Set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        .Set(CURLOPT_FAILONERROR, 1L);
     std::error_code error;
     auto size = std::filesystem::file_size(partPath, error);
     m_ResumeOffset = error ? -1 : static_cast<int64_t>(size);
+    // The range is asked as a plain header rather than as a resume, so that a server that ignores it
+    // and sends the whole file can still be taken (acceptAnswer).
+    const std::string range = std::to_string(m_ResumeOffset) + "-";
     if (m_ResumeOffset > 0)
-        options.Set(CURLOPT_RESUME_FROM_LARGE, static_cast<curl_off_t>(m_ResumeOffset));
+        options.Set(CURLOPT_RANGE, range.c_str());
     if (options.Result() != CURLE_OK)
         return options.Result();
-    return curl_easy_perform(h);
+    CURLcode settings = Platform::ApplyStallLimit(h);
+    if (settings == CURLE_OK)
+        settings = Platform::ApplyTlsVerification(h);
+    if (settings != CURLE_OK)
+        return settings;
+    if (m_ResumeOffset >= 0)
+        prepareDigest(partPath);
+    else
+        m_HashedBytes = -1;
+    m_PartFile = partFile;
+    m_PartPath = partPath;
+    m_AnswerChecked = false;
+    m_AnswerFirstByte = -1;
+    m_AnswerEncoded = false;
+    int result = perform(h);
+    m_PartFile = nullptr;
+    return result;
+}
+
+void CurlClient::prepareDigest(const std::string& partPath) {
+    if (m_HashedBytes == m_ResumeOffset)
+        return; // the digest follows the file from the earlier attempts
+    m_PartDigest.Restart();
+    m_HashedBytes = m_PartDigest.AddFilePrefix(partPath, m_ResumeOffset) ? m_ResumeOffset : -1;
+}
+
+CURLcode CurlClient::perform(CURL* handle) {
+    return Platform::PerformUntil(handle, [this] { return stopRequested(); });
+}
+
+size_t CurlClient::ReadHeader(char* data, size_t size, size_t count, void* self) {
+    auto* client = static_cast<CurlClient*>(self);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) { // a new answer, after a redirect for example
+        client->m_AnswerFirstByte = -1;
+        client->m_AnswerEncoded = false;
+    } else if (std::string_view range = headerValue(line, "Content-Range"); range.starts_with("bytes ")) {
+        client->m_AnswerFirstByte = std::strtoll(range.data() + 6, nullptr, 10);
+    } else if (std::string_view encoding = headerValue(line, "Content-Encoding");
+               !encoding.empty() && !sameWord(encoding, "identity")) {
+        client->m_AnswerEncoded = true;
+    }
+    return size * count;
+}
+
+bool CurlClient::acceptAnswer() {
+    if (m_AnswerEncoded) {
+        UTILS_LOG(L"the answer is encoded, not the file itself\r\n");
+        return false;
+    }
+    if (m_ResumeOffset <= 0)
+        return true;
+    long status = 0;
+    curl_easy_getinfo(m_Transfer, CURLINFO_RESPONSE_CODE, &status);
+    if (status == 206 && m_AnswerFirstByte == m_ResumeOffset)
+        return true;
+    if (status != 200 || m_AnswerFirstByte >= 0) {
+        UTILS_LOG(L"the answer is not the rest of the file: status %ld\r\n", status);
+        return false;
+    }
+    // The server ignored the range and sends the whole file: it starts again from byte 0.
+    UTILS_LOG(L"the server sends the whole file, the part file starts again\r\n");
+    std::error_code error;
+    std::filesystem::resize_file(m_PartPath, 0, error); // appending continues at the new end
+    if (error)
+        return false;
+    m_ResumeOffset = 0;
+    m_PartDigest.Restart();
+    m_HashedBytes = 0;
+    return true;
+}
+
+size_t CurlClient::WriteBody(char* data, size_t size, size_t count, void* self) {
+    auto* client = static_cast<CurlClient*>(self);
+    if (!client->m_AnswerChecked) {
+        client->m_AnswerChecked = true;
+        if (!client->acceptAnswer())
+            return 0; // libcurl ends the attempt with code 23
+    }
+    const size_t written = fwrite(data, 1, size * count, client->m_PartFile);
+    if (client->m_HashedBytes >= 0) {
+        client->m_PartDigest.Add(data, written);
+        client->m_HashedBytes += static_cast<int64_t>(written);
+    }
+    return written;
 }
 
 int CurlClient::ProgressCallback(void* self, curl_off_t totalToDownload, curl_off_t downloaded, curl_off_t,
@@ -166,17 +279,17 @@ int CurlClient::ProgressCallback(void* self, curl_off_t totalToDownload, curl_of
 CurlEasy CurlClient::Head(const std::string& url) {
     CurlEasy handle(curl_easy_init());
     if (!handle) {
-        logResult(0);
+        UTILS_LOG(L"error:%d:%ls\r\n", 0, CurlErrorText(0).c_str());
         return handle;
     }
     CURL* h = handle.get();
     CURLcode rc = headOptions(h, url, HeadKind::FollowRedirects);
     if (rc == CURLE_OK) {
-        rc = curl_easy_perform(h);
+        rc = perform(h);
         if (rc != CURLE_OK)
-            logResult(rc);
+            UTILS_LOG(L"error:%d:%ls\r\n", rc, CurlErrorText(rc).c_str());
     }
-    logResult(rc);
+    UTILS_LOG(L"error:%d:%ls\r\n", rc, CurlErrorText(rc).c_str());
     return handle;
 }
 
@@ -192,7 +305,7 @@ double CurlClient::GetDownloadFileLength(CURL* handle) {
         return -1.0;
     CURLcode query;
     double length = readLength(handle, query);
-    logResult(query);
+    UTILS_LOG(L"error:%d:%ls\r\n", query, CurlErrorText(query).c_str());
     long status;
     if (!readStatus(handle, status) || status < 200 || status > 399) {
         ReportLengthStatus(status);
@@ -207,9 +320,9 @@ std::string CurlClient::GetRealUrl_Str(const std::string& url) {
         CURL* h = handle.get();
         CURLcode rc = headOptions(h, url, HeadKind::FollowRedirects);
         if (rc == CURLE_OK)
-            rc = curl_easy_perform(h);
+            rc = perform(h);
         if (rc != CURLE_OK)
-            logResult(rc);
+            UTILS_LOG(L"error:%d:%ls\r\n", rc, CurlErrorText(rc).c_str());
         else
             realUrl = GetRealUrl(h);
     }
@@ -224,7 +337,7 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
     CURLcode rc = headOptions(h, url, HeadKind::HeadersAsBody);
     double length = -1.0;
     if (rc == CURLE_OK) {
-        curl_easy_perform(h);
+        perform(h);
         CURLcode query;
         length = readLength(h, query);
         long status;
@@ -233,6 +346,6 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
         if (rc != CURLE_OK || status < 200 || status > 400)
             ReportLengthStatus(status);
     }
-    logResult(rc);
+    UTILS_LOG(L"error:%d:%ls\r\n", rc, CurlErrorText(rc).c_str());
     return length;
 }

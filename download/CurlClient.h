@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/CurlHandle.h"
+#include "utils/Md5Stream.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,7 +29,10 @@ public:
     CurlClient& operator=(const CurlClient&) = delete;
 
     void SetProgressHook(ProgressHook hook) { m_ProgressHook = std::move(hook); }
-    // Makes the running transfer stop (libcurl code 42); safe from any thread.
+    // Asked between waits of every request; true makes it stop (libcurl code 42) within a tenth of a
+    // second. Set before the first Start.
+    void SetStopCheck(std::function<bool()> stopped) { m_StopCheck = std::move(stopped); }
+    // Makes the running request stop (libcurl code 42); safe from any thread.
     void Abort() { m_Abort = true; }
 
     // 0 when the file is complete at the target path; a libcurl code or one of the results above.
@@ -36,20 +40,29 @@ public:
 
     const std::string& EffectiveUrl() const { return m_RealUrl; }
     double Length() const { return m_Length; }
+    // MD5 of the file that the last successful Start put at the target path, taken as it was written
+    // (32 hexadecimal digits; empty when it could not be made).
+    const std::string& Digest() const { return m_Digest; }
     std::wstring PartPath() const { return m_TargetPath + L".part"; }
 
-    // HEAD requests of the discovery.
-    static CurlEasy Head(const std::string& url);
+    // HEAD requests of the discovery; they stop as transfers do.
+    CurlEasy Head(const std::string& url);
     static std::string GetRealUrl(CURL* handle);
     static double GetDownloadFileLength(CURL* handle);
-    static std::string GetRealUrl_Str(const std::string& url);
-    static double GetDownloadFileLength_Str(const std::string& url);
+    std::string GetRealUrl_Str(const std::string& url);
+    double GetDownloadFileLength_Str(const std::string& url);
 
 private:
     static int ProgressCallback(void* client, curl_off_t totalToDownload, curl_off_t downloaded, curl_off_t,
                                 curl_off_t);
+    static size_t WriteBody(char* data, size_t size, size_t count, void* client);
+    static size_t ReadHeader(char* data, size_t size, size_t count, void* client);
     void discover(const std::string& url);
     int transfer(FILE* partFile, const std::string& partPath);
+    bool acceptAnswer();
+    void prepareDigest(const std::string& partPath);
+    CURLcode perform(CURL* handle);
+    bool stopRequested() const { return m_Abort || (m_StopCheck && m_StopCheck()); }
 
     std::wstring m_Url;
     std::wstring m_TargetPath;
@@ -60,4 +73,16 @@ private:
     int64_t m_LastProgressTime{0};
     std::atomic<bool> m_Abort{false};
     std::string m_RealUrl;
+
+    std::function<bool()> m_StopCheck;
+    // The answer of the running transfer, as its headers tell it.
+    FILE* m_PartFile{nullptr};
+    std::string m_PartPath;
+    bool m_AnswerChecked{false};
+    int64_t m_AnswerFirstByte{-1}; // first byte of Content-Range; -1 without one
+    bool m_AnswerEncoded{false};   // a Content-Encoding other than identity
+    // MD5 of the part file's bytes so far; m_HashedBytes is -1 when it does not match the file.
+    Utils::Md5Stream m_PartDigest;
+    int64_t m_HashedBytes{-1};
+    std::string m_Digest;
 };

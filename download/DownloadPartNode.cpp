@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
-DownloadPartNode::DownloadPartNode(std::string partPath, std::string url, int64_t first, int64_t last)
+DownloadPartNode::DownloadPartNode(std::string partPath, std::string url, int64_t first, int64_t last,
+                                   bool digest)
     : m_LastByte(last), m_Handle(curl_easy_init()), m_Url(std::move(url)), m_PartPath(std::move(partPath)),
       m_First(first) {
     std::error_code error;
@@ -11,12 +12,24 @@ DownloadPartNode::DownloadPartNode(std::string partPath, std::string url, int64_
     int64_t present = error ? 0 : static_cast<int64_t>(size);
     m_Received = present;
     m_Position = first + present;
+    if (digest) {
+        m_Digest = std::make_unique<Utils::Md5Stream>();
+        if (!m_Digest->AddFilePrefix(m_PartPath, present))
+            m_Digest.reset();
+    }
     if (RangeFull()) {
         m_Status = kStatusComplete;
         return;
     }
     m_File.reset(fopen(m_PartPath.c_str(), "ab+"));
     m_Status = m_File ? kStatusPending : kStatusFileFailed;
+    // Every write reaches the file at once, so that its result tells whether the bytes are there.
+    if (m_File)
+        setvbuf(m_File.get(), nullptr, _IONBF, 0);
+}
+
+bool DownloadPartNode::CloseFile() {
+    return !m_File || fclose(m_File.release()) == 0;
 }
 
 size_t DownloadPartNode::WriteHook(char* data, size_t size, size_t count, void* node) {
@@ -44,6 +57,8 @@ size_t DownloadPartNode::write(const char* data, size_t bytes) {
     size_t wanted =
         static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(bytes), m_LastByte - m_Position + 1));
     size_t written = fwrite(data, 1, wanted, m_File.get());
+    if (m_Digest)
+        m_Digest->Add(data, written);
     m_Position += static_cast<int64_t>(written);
     m_Received += static_cast<int64_t>(written);
     return skipped + written;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/CurlHandle.h"
+#include "utils/Md5Stream.h"
 
 #include <atomic>
 #include <cstdint>
@@ -18,7 +19,9 @@ public:
     static constexpr int32_t kStatusFileFailed = -2;
 
     // Plans the range [first, last] of the whole file, continuing whatever the part file already holds.
-    DownloadPartNode(std::string partPath, std::string url, int64_t first, int64_t last);
+    // With `digest`, the part's bytes are hashed as they are written (the first part: the start of the
+    // file's digest).
+    DownloadPartNode(std::string partPath, std::string url, int64_t first, int64_t last, bool digest);
     DownloadPartNode(const DownloadPartNode&) = delete;
     DownloadPartNode& operator=(const DownloadPartNode&) = delete;
 
@@ -28,7 +31,10 @@ public:
     static size_t WriteHook(char* data, size_t size, size_t count, void* node);
     // Every byte of the range has been written.
     bool RangeFull() const { return m_Position > m_LastByte; }
-    void CloseFile() { m_File.reset(); }
+    // Closes the part file; false when what was written could not all be kept.
+    bool CloseFile();
+    // The digest of the part's bytes, when asked for and it follows the file; taken away.
+    std::unique_ptr<Utils::Md5Stream> TakeDigest() { return std::move(m_Digest); }
 
     int64_t Size() const { return m_LastByte - m_First + 1; }
 
@@ -51,4 +57,5 @@ private:
     int64_t m_First{0};
     bool m_StatusChecked{false};
     int64_t m_Skip{0}; // bytes of the current answer before the range
+    std::unique_ptr<Utils::Md5Stream> m_Digest;
 };

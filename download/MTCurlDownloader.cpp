@@ -3,14 +3,15 @@
 #include "config/InstallerConfig.h"
 #include "download/IntegrityCheck.h"
 #include "download/RetryBudget.h"
+#include "platform/CurlRequest.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
+#include "utils/Integrity.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <system_error>
-#include <thread>
+#include <filesystem>
 
 namespace {
 
@@ -18,13 +19,9 @@ constexpr int64_t kPartUnit = 10485760; // a file gets one part per 10 MiB, at m
 constexpr int64_t kMaxParts = 2;
 constexpr int64_t kMinimumLength = 256;
 constexpr int64_t kLengthLimit = int64_t{1} << 31; // ranges keep to 32-bit offsets
-constexpr long kConnectTimeoutSeconds = 60;
-constexpr long kLowSpeedLimit = 1;
-constexpr long kLowSpeedSeconds = 5;
 constexpr size_t kMergeBlock = 1024;
 constexpr std::chrono::milliseconds kPartStagger{100};
 constexpr std::chrono::milliseconds kRetryPause{400};
-constexpr bool kPartWorker = true;
 
 using File = std::unique_ptr<FILE, DownloadPartNode::FileCloser>;
 
@@ -32,59 +29,33 @@ using File = std::unique_ptr<FILE, DownloadPartNode::FileCloser>;
 
 CMTCurlDownloader::CMTCurlDownloader(ReportCallback callback, const std::wstring& url,
                                      const std::wstring& targetPath)
-    : m_Callback(std::move(callback)), m_TargetPath(targetPath), m_Url(url) {
+    : m_TargetPath(targetPath), m_Url(url),
+      m_Lifecycle(std::move(callback), kTextLibCurl, [this] { downloadRun(); }) {
     std::remove(Platform::NativeText(m_TargetPath).c_str());
     removePartFiles();
 }
 
 CMTCurlDownloader::~CMTCurlDownloader() {
-    {
-        std::lock_guard lock(m_ReportLock);
-        m_Stop.Stop();
-    }
-    {
-        std::lock_guard lock(m_StartLock);
-        if (m_WorkerThread)
-            m_WorkerThread->Join();
-    }
-    // Not under the start lock: a finishing thread may be inside Start, waiting for it.
-    std::unique_lock lock(m_ThreadLock);
-    m_ThreadEnded.wait(lock, [this] { return m_LiveThreads == 0; });
+    m_Lifecycle.Stop();
 }
 
 void CMTCurlDownloader::Start() {
-    if (m_PlanningThreadId == Utils::CurrentThreadId()) {
-        m_RestartRequested = true; // waiting for our own thread would never end
-        return;
-    }
-    std::lock_guard lock(m_StartLock);
-    if (m_Stop.Stopped())
-        return;
-    if (m_WorkerThread) {
-        m_WorkerThread->Join();
-        m_WorkerThread.reset();
-    }
-    m_WorkerThread = std::make_unique<Utils::Thread>(this, L"ABDEF", [](void* self) {
-        static_cast<CMTCurlDownloader*>(self)->planningThreadFun();
-        return 0u;
-    });
-    m_PlanningThreadId = m_WorkerThread->ThreadId();
-    if (m_WorkerThread->Valid())
-        m_WorkerThread->Resume();
+    m_Lifecycle.Start();
 }
 
-void CMTCurlDownloader::planningThreadFun() {
-    try {
-        do {
-            Start_Down();
-        } while (m_RestartRequested.exchange(false) && !m_Stop.Stopped());
-    } catch (...) {
-    }
-    m_PlanningThreadId = Utils::Thread::kNoThreadId;
+void CMTCurlDownloader::downloadRun() {
+    // Declared before the planning so that, however the run ends, no part worker outlives it.
+    PartWorkers workers;
+    if (!Start_Down(workers))
+        return;
+    for (auto& worker : workers)
+        worker.join();
+    waitForFinishThreadFun();
 }
 
-void CMTCurlDownloader::Start_Down() {
-    report(DL_CODE_START, 1.0, L"");
+bool CMTCurlDownloader::Start_Down(PartWorkers& workers) {
+    m_Parts.clear();
+    m_Lifecycle.Report(DL_CODE_START, 1.0, L"");
     UTILS_LOG(L"start download\r\n");
     const std::string target = Platform::NativeText(m_TargetPath);
     const std::string url = CurlUrlText(m_Url);
@@ -93,42 +64,30 @@ void CMTCurlDownloader::Start_Down() {
         removePartFiles();
     if (m_RealUrl.empty() || m_Length < kMinimumLength) {
         if (!getRealDownloadUrl(url)) {
-            report(DL_CODE_FAIL, 0.0, kTextLibCurl);
-            return;
+            m_Lifecycle.Report(DL_CODE_FAIL, 0.0, kTextLibCurl);
+            return false;
         }
     }
-    if (m_Stop.Stopped())
-        return;
 
     const int64_t count = std::clamp<int64_t>(m_Length / kPartUnit, 1, kMaxParts);
     const int64_t size = m_Length / count;
     int64_t first = 0;
     for (int64_t i = 0; i < count; ++i) {
         int64_t partSize = size + (i == count - 1 ? m_Length % count : 0);
+        // The first part's bytes begin the file's digest; the others are added as they are merged.
         m_Parts.push_back(std::make_unique<DownloadPartNode>(partPath(static_cast<int>(i)), m_RealUrl, first,
-                                                             first + partSize - 1));
+                                                             first + partSize - 1, i == 0));
         first += partSize;
     }
 
-    bool started = false;
     for (auto& part : m_Parts) {
         if (part->m_Status != DownloadPartNode::kStatusPending)
             continue;
-        if (started && !m_Stop.Pause(kPartStagger))
-            return;
-        DownloadPartNode* node = part.get();
-        startThread([this, node] { downloadThreadFun(this, node); }, kPartWorker);
-        started = true;
+        if (!workers.empty() && !m_Lifecycle.Pause(kPartStagger))
+            return false;
+        workers.emplace_back(&CMTCurlDownloader::downloadThreadFun, this, part.get());
     }
-    auto finishing = [this] {
-        try {
-            waitForFinishThreadFun();
-        } catch (...) {
-        }
-        threadEnded(!kPartWorker);
-    };
-    if (!startThread(finishing, !kPartWorker))
-        waitForFinishThreadFun(); // no thread to spare: finish here rather than never report
+    return true;
 }
 
 bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
@@ -146,12 +105,13 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
                            .Set(CURLOPT_URL, url.c_str())
                            .Set(CURLOPT_FOLLOWLOCATION, 1L)
                            .Set(CURLOPT_NOBODY, 1L)
-                           .Set(CURLOPT_SSL_VERIFYPEER, 0L)
-                           .Set(CURLOPT_SSL_VERIFYHOST, 0L)
                            .Set(CURLOPT_WRITEFUNCTION, DiscardBody)
-                           .Set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds)
                            .Result();
-    if (options != CURLE_OK || curl_easy_perform(h) != CURLE_OK)
+    if (options == CURLE_OK)
+        options = Platform::ApplyTlsVerification(h);
+    if (options == CURLE_OK)
+        options = Platform::ApplyStallLimit(h);
+    if (options != CURLE_OK || perform(h) != CURLE_OK)
         return false;
 
     char* effective = nullptr;
@@ -187,17 +147,14 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode& part) {
     set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::progressHook);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
     set(CURLOPT_FAILONERROR, 1L);
-    set(CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    set(CURLOPT_SSL_VERIFYPEER, 0L);
-    set(CURLOPT_SSL_VERIFYHOST, 0L);
-    set(CURLOPT_LOW_SPEED_LIMIT, kLowSpeedLimit);
-    set(CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    failed |= Platform::ApplyStallLimit(h);
+    failed |= Platform::ApplyTlsVerification(h);
     set(CURLOPT_RANGE, static_cast<const char*>(range));
     if (failed != 0)
         return failed;
 
     part.BeginAttempt();
-    int result = curl_easy_perform(h);
+    int result = perform(h);
     if (result != CURLE_OK)
         UTILS_LOG(L"error:%d:%ls\r\n", result, CurlErrorText(result).c_str());
     else
@@ -206,51 +163,52 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode& part) {
     if (result == CURLE_WRITE_ERROR && part.RangeFull())
         result = CURLE_OK;
     curl_easy_reset(h);
-    if (result == CURLE_OK)
-        part.CloseFile();
+    // A full disk may show only when the file is closed; the bytes must all be there.
+    if (result == CURLE_OK && !part.CloseFile())
+        result = CURLE_WRITE_ERROR;
     part.m_Status = result;
     return result;
+}
+
+CURLcode CMTCurlDownloader::perform(CURL* handle) {
+    return Platform::PerformUntil(handle, [this] { return m_Lifecycle.Stopped(); });
 }
 
 void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartNode* part) {
     try {
         RetryBudget budget;
         int result = self->downloadExe(*part);
-        while (result != CURLE_OK && budget.Available() && !self->m_Stop.Stopped()) {
+        while (result != CURLE_OK && budget.Available()) {
             budget.Charge(result);
             UTILS_LOG(L"CurlDownLoader Code=%d\r\n", result);
-            if (!self->m_Stop.Pause(kRetryPause))
+            if (!self->m_Lifecycle.Pause(kRetryPause))
                 break;
             result = self->downloadExe(*part);
         }
-        part->CloseFile();
-    } catch (...) {
+        if (!part->CloseFile() && part->m_Status == DownloadPartNode::kStatusComplete)
+            part->m_Status = CURLE_WRITE_ERROR;
+    } catch (const std::exception& error) {
+        // The part keeps its status: the finishing step sees it as not fetched.
+        UTILS_LOG(L"part ended by an exception: %s\r\n", error.what());
     }
-    self->threadEnded(kPartWorker);
 }
 
 void CMTCurlDownloader::waitForFinishThreadFun() {
-    {
-        std::unique_lock lock(m_ThreadLock);
-        m_ThreadEnded.wait(lock, [this] { return m_RunningParts == 0; });
-    }
-    if (m_Stop.Stopped())
+    if (m_Lifecycle.Stopped())
         return;
-
     const std::string target = Platform::NativeText(m_TargetPath);
     auto failed = std::ranges::find_if(
         m_Parts, [](const auto& part) { return part->m_Status != DownloadPartNode::kStatusComplete; });
     if (failed != m_Parts.end()) {
         const double value = (*failed)->m_Status;
-        freeParts();
+        m_Parts.clear();
         if (m_LastPercent == 0.0)
             removePartFiles(); // nothing worth continuing
-        if (!m_RetryFlag) {
-            m_RetryFlag = true;
-            report(DL_CODE_RETRY, value, kTextLibCurl);
+        if (m_Lifecycle.TakeRetry()) {
+            m_Lifecycle.Report(DL_CODE_RETRY, value, kTextLibCurl);
         } else {
             m_LastPercent = 0.0;
-            report(DL_CODE_FAIL, value, kTextLibCurl);
+            m_Lifecycle.Report(DL_CODE_FAIL, value, kTextLibCurl);
         }
         return;
     }
@@ -259,42 +217,42 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
     std::vector<PartFile> files;
     for (const auto& part : m_Parts)
         files.push_back({part->m_PartPath, part->Size()});
-    freeParts();
-    const int merged = MergeParts(files, target);
+    std::unique_ptr<Utils::Md5Stream> digest = m_Parts.front()->TakeDigest();
+    m_Parts.clear();
+    const int merged = MergeParts(files, target, digest.get());
     removePartFiles();
     if (merged != 0) {
-        report(DL_CODE_FAIL, merged, kTextLibCurl);
+        m_Lifecycle.Report(DL_CODE_FAIL, merged, kTextLibCurl);
         return;
     }
-    if (m_Stop.Stopped())
-        return;
-
-    switch (CheckIntegrity(m_RealUrl, m_TargetPath)) {
-    case IntegrityOutcome::DigestMissing:
-        report(DL_CODE_MD5, 0.0, L"mtcurl获取url-md5失败");
-        break;
-    case IntegrityOutcome::Mismatch:
-        report(DL_CODE_MD5, 0.0, L"mtcurl文件md5校验失败");
-        std::remove(target.c_str());
-        if (!m_RetryFlag) {
-            m_RetryFlag = true;
-            UTILS_LOG(L"finish recv, md5 chaek failed retry once.\r\n");
-            report(DL_CODE_RETRY, 0.0, kTextLibCurl);
-        } else {
-            UTILS_LOG(L"finish recv, md5 chaek failed and retry failed.\r\n");
-            report(DL_CODE_FAIL, 0.0, kTextLibCurl);
-        }
-        return;
-    case IntegrityOutcome::Match:
-        break;
-    }
-    UTILS_LOG(L"finish recv\r\n");
-    report(DL_CODE_SUCCESS, 0.0, kTextLibCurl);
+    // The digest was taken as the bytes arrived and were merged; only a file that could not be
+    // followed that way is read again.
+    std::string actual = digest ? digest->Hex() : std::string();
+    if (actual.empty())
+        actual = Utils::FileMd5(m_TargetPath);
+    const IntegrityOutcome outcome = CheckIntegrity(m_RealUrl, actual);
+    if (outcome != IntegrityOutcome::Mismatch)
+        UTILS_LOG(L"finish recv\r\n");
+    FinishWithIntegrity(m_Lifecycle, outcome, {L"mtcurl获取url-md5失败", L"mtcurl文件md5校验失败"},
+                        [this](bool retrying) { discardTarget(retrying); });
 }
 
-int CMTCurlDownloader::MergeParts(const std::vector<PartFile>& parts, const std::string& targetPath) {
+void CMTCurlDownloader::discardTarget(bool retrying) {
+    std::remove(Platform::NativeText(m_TargetPath).c_str());
+    if (retrying)
+        UTILS_LOG(L"finish recv, md5 chaek failed retry once.\r\n");
+    else
+        UTILS_LOG(L"finish recv, md5 chaek failed and retry failed.\r\n");
+}
+
+int CMTCurlDownloader::MergeParts(const std::vector<PartFile>& parts, const std::string& targetPath,
+                                  Utils::Md5Stream* digest) {
+    // Every part must hold exactly its range, or the target would be short or shifted: only the MD5,
+    // if the URL has one, could catch that.
+    std::error_code error;
+    const auto firstSize = std::filesystem::file_size(parts.front().path, error);
     File first(fopen(parts.front().path.c_str(), "ab+"));
-    if (!first)
+    if (!first || error || static_cast<int64_t>(firstSize) != parts.front().size)
         return kMergeFirstPartUnopened;
     for (size_t i = 1; i < parts.size(); ++i) {
         File part(fopen(parts[i].path.c_str(), "rb+"));
@@ -305,12 +263,13 @@ int CMTCurlDownloader::MergeParts(const std::vector<PartFile>& parts, const std:
             size_t read;
             while (!writeFailed && (read = fread(block, 1, sizeof block, part.get())) > 0) {
                 size_t written = fwrite(block, 1, read, first.get());
+                if (digest)
+                    digest->Add(block, written);
                 copied += static_cast<int64_t>(written);
                 writeFailed = written != read;
             }
         }
         UTILS_LOG(L"partPath::%ls\r\n", Platform::FromNativeText(parts[i].path).c_str());
-        // A short part would make a short target that only the MD5, if the URL has one, could catch.
         if (!part || writeFailed || ferror(part.get()) || copied != parts[i].size)
             return kMergePartNotCopied;
     }
@@ -323,7 +282,7 @@ int CMTCurlDownloader::MergeParts(const std::vector<PartFile>& parts, const std:
 
 int CMTCurlDownloader::progressHook(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* downloader = static_cast<CMTCurlDownloader*>(self);
-    if (downloader->m_Stop.Stopped())
+    if (downloader->m_Lifecycle.Stopped())
         return 1;
     std::lock_guard lock(downloader->m_ProgressLock);
     const int64_t now = std::time(nullptr);
@@ -342,37 +301,9 @@ int CMTCurlDownloader::progressHook(void* self, curl_off_t, curl_off_t, curl_off
     }
     if (percent - downloader->m_LastPercent >= 1.0) {
         downloader->m_LastPercent = percent;
-        downloader->report(DL_CODE_PROGRESS, percent / 100.0, L"");
+        downloader->m_Lifecycle.Report(DL_CODE_PROGRESS, percent / 100.0, L"");
     }
     return 0;
-}
-
-bool CMTCurlDownloader::startThread(std::function<void()> body, bool partWorker) {
-    {
-        std::lock_guard lock(m_ThreadLock);
-        ++m_LiveThreads;
-        m_RunningParts += partWorker;
-    }
-    try {
-        std::thread(std::move(body)).detach();
-        return true;
-    } catch (const std::system_error&) {
-        threadEnded(partWorker);
-        return false;
-    }
-}
-
-void CMTCurlDownloader::threadEnded(bool partWorker) {
-    // The last touch of this object by a detached thread: once the lock is released the destructor
-    // may run.
-    std::lock_guard lock(m_ThreadLock);
-    m_RunningParts -= partWorker;
-    --m_LiveThreads;
-    m_ThreadEnded.notify_all();
-}
-
-void CMTCurlDownloader::freeParts() {
-    m_Parts.clear();
 }
 
 void CMTCurlDownloader::removePartFiles() const {
@@ -382,10 +313,4 @@ void CMTCurlDownloader::removePartFiles() const {
 
 std::string CMTCurlDownloader::partPath(int index) const {
     return Platform::NativeText(m_TargetPath) + "_" + std::to_string(index);
-}
-
-void CMTCurlDownloader::report(int32_t code, double value, const wchar_t* text) {
-    std::lock_guard lock(m_ReportLock);
-    if (!m_Stop.Stopped())
-        m_Callback(code, value, text);
 }

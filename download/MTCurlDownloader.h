@@ -1,17 +1,14 @@
 #pragma once
 
+#include "download/DownloadLifecycle.h"
 #include "download/DownloadPartNode.h"
 #include "download/Downloader.h"
-#include "download/StopSignal.h"
-#include "utils/Thread.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // The multi-part downloader: learns the effective URL and the length with one HEAD request, fetches
@@ -21,7 +18,7 @@
 class CMTCurlDownloader : public CDownloader {
 public:
     // Results of joining the part files, carried by DL_CODE_FAIL.
-    static constexpr int kMergeFirstPartUnopened = -3;
+    static constexpr int kMergeFirstPartUnopened = -3; // or shorter or longer than its range
     static constexpr int kMergePartNotCopied = -4;
     static constexpr int kMergeRenameFailed = -5;
 
@@ -30,12 +27,14 @@ public:
         int64_t size; // bytes of its range
     };
     // Appends every further part file to the first and moves the first onto `targetPath`: 0 or one
-    // of the results above. The part files are left for the caller to remove.
-    static int MergeParts(const std::vector<PartFile>& parts, const std::string& targetPath);
+    // of the results above. The bytes appended are added to `digest`, if given (the digest of the
+    // first part so far). The part files are left for the caller to remove.
+    static int MergeParts(const std::vector<PartFile>& parts, const std::string& targetPath,
+                          Utils::Md5Stream* digest);
 
     CMTCurlDownloader(ReportCallback callback, const std::wstring& url, const std::wstring& targetPath);
-    // Stops running transfers, waits for every thread of the downloader and reports nothing more. Must
-    // not be called from inside one of its reports.
+    // Stops running requests within a tenth of a second, waits for every thread of the downloader and
+    // reports nothing more. Must not be called from inside one of its reports.
     ~CMTCurlDownloader() override;
     CMTCurlDownloader(const CMTCurlDownloader&) = delete;
     CMTCurlDownloader& operator=(const CMTCurlDownloader&) = delete;
@@ -43,23 +42,22 @@ public:
     void Start() override;
 
 private:
-    void planningThreadFun();
-    void Start_Down();
+    using PartWorkers = std::vector<std::jthread>;
+
+    void downloadRun();
+    bool Start_Down(PartWorkers& workers);
     bool getRealDownloadUrl(const std::string& url);
     int downloadExe(DownloadPartNode& part);
     static void downloadThreadFun(CMTCurlDownloader* self, DownloadPartNode* part);
     void waitForFinishThreadFun();
+    void discardTarget(bool retrying);
     static int progressHook(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
-    bool startThread(std::function<void()> body, bool partWorker);
-    void threadEnded(bool partWorker);
-    void freeParts();
+    CURLcode perform(CURL* handle);
     void removePartFiles() const;
     std::string partPath(int index) const;
-    void report(int32_t code, double value, const wchar_t* text);
 
     std::vector<std::unique_ptr<DownloadPartNode>> m_Parts;
-    ReportCallback m_Callback;
     std::wstring m_TargetPath;
     std::wstring m_Url;
     std::string m_RealUrl;
@@ -67,19 +65,5 @@ private:
     double m_LastPercent{0.0};
     std::mutex m_ProgressLock;
     int64_t m_LastProgressTime{0};
-    bool m_RetryFlag{false};
-    std::unique_ptr<Utils::Thread> m_WorkerThread;
-
-    // Part workers and finishing threads are detached; these let the finishing thread wait for the
-    // workers and the destructor for all of them.
-    std::mutex m_ThreadLock;
-    std::condition_variable m_ThreadEnded;
-    int32_t m_RunningParts{0};
-    int32_t m_LiveThreads{0};
-
-    std::mutex m_StartLock;  // serialises Start and destruction
-    std::mutex m_ReportLock; // no report starts once the stop is set
-    std::atomic<uint32_t> m_PlanningThreadId{Utils::Thread::kNoThreadId};
-    std::atomic<bool> m_RestartRequested{false};
-    StopSignal m_Stop;
+    DownloadLifecycle m_Lifecycle; // last: its worker uses everything above
 };

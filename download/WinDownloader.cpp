@@ -28,78 +28,39 @@ void CWinDownloader::CBindCallback::SetCallback(ReportCallback callback) {
 }
 
 CWinDownloader::CWinDownloader(ReportCallback callback, std::wstring url, std::wstring targetPath)
-    : m_Callback(std::move(callback)), m_TargetPath(std::move(targetPath)), m_Url(std::move(url)) {
-    newWorker();
+    : m_TargetPath(std::move(targetPath)), m_Url(std::move(url)),
+      m_Lifecycle(std::move(callback), kTextUrlDownload, [this] { downloadThreadFun(); }) {
+    // Progress goes the way of every report, so that none follows the stop.
+    m_BindCallback.SetCallback(
+        [this](int32_t code, double value, const wchar_t* text) { m_Lifecycle.Report(code, value, text); });
 }
 
 CWinDownloader::~CWinDownloader() {
-    {
-        std::lock_guard lock(m_StartLock);
-        m_Stop.Stop();
-    }
     m_BindCallback.Abort();
-    m_WorkerThread->Join();
-}
-
-void CWinDownloader::newWorker() {
-    m_WorkerThread = std::make_unique<Utils::Thread>(this, L"ABDEF", [](void* self) {
-        static_cast<CWinDownloader*>(self)->run();
-        return 0u;
-    });
+    m_Lifecycle.Stop();
 }
 
 void CWinDownloader::Start() {
-    // From inside this downloader's own final report: the worker runs again once the report returns.
-    if (m_WorkerThreadId == Utils::CurrentThreadId()) {
-        if (!m_Running)
-            m_RestartRequested = true;
-        return;
-    }
-    std::lock_guard lock(m_StartLock);
-    if (m_Stop.Stopped() || m_Running)
-        return;
-    if (m_Resumed) {
-        m_WorkerThread->Join(); // the last run has made its final report and is ending
-        newWorker();
-    }
-    m_BindCallback.SetCallback(m_Callback);
-    m_Running = true;
-    m_Resumed = true;
-    m_WorkerThreadId = m_WorkerThread->ThreadId();
-    if (!m_WorkerThread->Resume())
-        m_Running = false;
+    m_Lifecycle.Start();
 }
 
-void CWinDownloader::run() {
-    do {
-        runOnce();
-    } while (m_RestartRequested.exchange(false) && !m_Stop.Stopped());
-}
-
-void CWinDownloader::runOnce() {
-    m_Running = true;
-    report(DL_CODE_START, 1.0, L"");
+void CWinDownloader::downloadThreadFun() {
+    m_Lifecycle.Report(DL_CODE_START, 1.0, L"");
     std::wstring url = m_Url.starts_with(L"file:///") ? m_Url : Utils::UrlEncode(m_Url);
     auto progress = [this](uint64_t now, uint64_t total) {
-        return m_BindCallback.OnProgress(now, total) == CBindCallback::kContinue;
+        return !m_Lifecycle.Stopped() && m_BindCallback.OnProgress(now, total) == CBindCallback::kContinue;
     };
     uint32_t result = Platform::kDownloadFailure;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        result = Platform::DownloadUrlToFile(url, m_TargetPath, progress);
+        result = Platform::DownloadUrlToFile(url, m_TargetPath, progress,
+                                             [this] { return m_Lifecycle.Stopped(); });
         if (result == Platform::kDownloadOk)
             break;
-        if (!m_Stop.Pause(kRetryPause))
-            break;
+        if (!m_Lifecycle.Pause(kRetryPause))
+            return;
     }
-    // The run is over before its final report, so that a Start prompted by the report runs again.
-    m_Running = false;
     if (result == Platform::kDownloadOk)
-        report(DL_CODE_SUCCESS, 0.0, kTextUrlDownload);
+        m_Lifecycle.Report(DL_CODE_SUCCESS, 0.0, kTextUrlDownload);
     else
-        report(DL_CODE_FAIL, static_cast<int32_t>(result), kTextUrlDownload);
-}
-
-void CWinDownloader::report(int32_t code, double value, const wchar_t* text) {
-    if (!m_Stop.Stopped())
-        m_Callback(code, value, text);
+        m_Lifecycle.Report(DL_CODE_FAIL, static_cast<int32_t>(result), kTextUrlDownload);
 }

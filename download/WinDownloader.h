@@ -1,22 +1,20 @@
 #pragma once
 
+#include "download/DownloadLifecycle.h"
 #include "download/Downloader.h"
-#include "download/StopSignal.h"
-#include "utils/Thread.h"
 
 #include <atomic>
-#include <memory>
-#include <mutex>
 
 // The system downloader: hands the whole job to the system's URL download service, three attempts,
 // no integrity check.
 class CWinDownloader : public CDownloader {
 public:
     CWinDownloader(ReportCallback callback, std::wstring url, std::wstring targetPath);
+    // Stops a running download at its next progress notification and waits for the worker.
     ~CWinDownloader() override;
 
-    // The first call runs the worker made at construction. A later call, once that run has ended (the
-    // user asked to retry), runs the download again on a new worker; during a run it does nothing.
+    // Runs the download on a new worker. A later call (the user asked to retry) waits for the last run
+    // to end and runs the download again.
     void Start() override;
 
     // Turns the download service's progress notifications into reports.
@@ -36,20 +34,10 @@ public:
     };
 
 private:
-    void run();
-    void runOnce();
-    void newWorker();
-    void report(int32_t code, double value, const wchar_t* text);
+    void downloadThreadFun();
 
     CBindCallback m_BindCallback;
-    ReportCallback m_Callback;
     std::wstring m_TargetPath;
     std::wstring m_Url;
-    std::unique_ptr<Utils::Thread> m_WorkerThread;
-    std::mutex m_StartLock; // serialises Start and destruction
-    bool m_Resumed{false};  // guarded by m_StartLock
-    std::atomic<bool> m_Running{false};
-    std::atomic<uint32_t> m_WorkerThreadId{Utils::Thread::kNoThreadId};
-    std::atomic<bool> m_RestartRequested{false};
-    StopSignal m_Stop;
+    DownloadLifecycle m_Lifecycle; // last: its worker uses everything above
 };

@@ -1,5 +1,6 @@
 #include "platform/UrlDownload.h"
 
+#include "platform/CurlRequest.h"
 #include "platform/TextCodec.h"
 
 #include <chrono>
@@ -12,12 +13,10 @@
 namespace Platform {
 namespace {
 
-constexpr long kConnectTimeoutSeconds = 60;
-constexpr long kStallSeconds = 60; // below 1 byte per second for this long ends the download
-
 struct Transfer {
     const UrlDownloadProgress& progress;
     FILE* file;
+    CURL* handle;
     bool aborted{false};
     curl_off_t lastNow{-1};
     curl_off_t lastTotal{-1};
@@ -31,6 +30,11 @@ size_t writeBlock(char* data, size_t size, size_t count, void* user) {
 
 int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
     auto* transfer = static_cast<Transfer*>(user);
+    // An error page or a redirect's body is not the file: only a successful answer shows progress.
+    long status = 0;
+    curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299)
+        now = total = 0;
     // libcurl calls this many times per block; pass on news, and at least once a second so that
     // the caller can abort a stalled download.
     auto clock = std::chrono::steady_clock::now();
@@ -61,7 +65,7 @@ uint32_t resultOf(CURLcode code, long status, bool aborted) {
 } // namespace
 
 uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
-                           const UrlDownloadProgress& progress) {
+                           const UrlDownloadProgress& progress, const std::function<bool()>& cancelled) {
     std::string target = NativeText(path);
     std::string temporary = target + ".XXXXXX";
     int fd = mkstemp(temporary.data());
@@ -77,20 +81,23 @@ uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
         return kDownloadFailure;
     }
     std::string urlText = ToUtf8(url);
-    Transfer transfer{progress, file.get()};
     CURL* h = handle.get();
+    Transfer transfer{progress, file.get(), h};
     curl_easy_setopt(h, CURLOPT_URL, urlText.c_str());
     curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBlock);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-    CURLcode code = curl_easy_perform(h);
+    CURLcode code = ApplyStallLimit(h);
+    if (code == CURLE_OK)
+        code = ApplyTlsVerification(h);
+    if (code == CURLE_OK)
+        code = PerformUntil(h, cancelled);
+    if (code == CURLE_ABORTED_BY_CALLBACK)
+        transfer.aborted = true;
     long status = 0;
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     bool written = fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;

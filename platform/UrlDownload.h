@@ -19,7 +19,9 @@ inline constexpr uint32_t kDownloadFailure = 0x800C0008;       // INET_E_DOWNLOA
 // second; returning false aborts the download.
 using UrlDownloadProgress = std::function<bool(uint64_t progress, uint64_t maximum)>;
 
+// `cancelled`, if given, is asked between waits: true ends the download with kDownloadAborted within a
+// tenth of a second, even while nothing arrives.
 uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
-                           const UrlDownloadProgress& progress);
+                           const UrlDownloadProgress& progress, const std::function<bool()>& cancelled = {});
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "analytics/sdk/HttpSender.h"
 
 #include "analytics/sdk/Diagnostics.h"
+#include "platform/CurlRequest.h"
 
 #include <curl/curl.h>
 
@@ -82,8 +83,7 @@ HttpResponse HttpSender::post(const std::string& body, const std::string& conten
     curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, kTimeoutSeconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L); // the post may run on any thread
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 0L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 0L);
+    Platform::ApplyTlsVerification(c); // a report must reach the collector, not whoever is on the path
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     if (headerList)
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());

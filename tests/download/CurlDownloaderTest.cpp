@@ -76,15 +76,36 @@ TEST(CurlDownloader, SmallFileIsRefusedSixTimesWithoutTransfer) {
     EXPECT_EQ(countLines(log, "HEAD "), 6 * 3); // three HEAD requests in each of the six attempts
 }
 
-TEST(CurlDownloader, CutTransferResumesFromThePartFile) {
-    DownloadFixture fixture(3 * kMiB);
-    fixture.server().setFault(fixture.digestPath(), "cut=100000,times=1");
-    CurlRun run(fixture, fixture.digestPath());
-    EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_SUCCESS}));
-    EXPECT_EQ(fixture.targetBytes(), fixture.bytes());
-    auto log = fixture.server().log();
-    EXPECT_EQ(countLines(log, "GET " + fixture.digestPath() + " -"), 1);
-    EXPECT_EQ(countLines(log, "GET " + fixture.digestPath() + " bytes=100000-"), 1);
+TEST(CurlDownloader, InterruptedTransfersEndRight) {
+    struct Case {
+        const char* name;
+        const char* faults;
+        std::vector<std::string> gets; // Range of each GET; "bytes=?-" stands for any resume offset
+    } cases[] = {
+        {"cut: the next attempt resumes from the part file", "cut=100000,times=1", {"-", "bytes=100000-"}},
+        // The whole file again instead of the rest: the part file starts again from byte 0.
+        {"cut, then a server that ignores the range", "cut=100000,times=1;norange", {"-", "bytes=100000-"}},
+        // Nothing arrives after the headers: the attempt ends after five seconds, the next one resumes.
+        {"stalled transfer", "stall,times=1", {"-", "bytes=?-"}},
+        {"HEAD never answered", "delay=60000,times=1", {"-"}},
+    };
+    for (const auto& c : cases) {
+        DownloadFixture fixture(3 * kMiB);
+        fixture.server().setFault(fixture.digestPath(), c.faults);
+        CurlRun run(fixture, fixture.digestPath());
+        EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_SUCCESS})) << c.name;
+        EXPECT_TRUE(fixture.targetBytes() == fixture.bytes()) << c.name;
+        std::vector<std::string> gets;
+        for (const auto& line : fixture.server().log()) {
+            std::string range = line.substr(line.rfind(' ') + 1);
+            // What a stalled answer brought before it was given up depends on timing; it is kept.
+            if (range.starts_with("bytes=") && range != "bytes=0-" && std::ranges::count(c.gets, "bytes=?-"))
+                range = "bytes=?-";
+            if (line.starts_with("GET "))
+                gets.push_back(range);
+        }
+        EXPECT_EQ(gets, c.gets) << c.name;
+    }
 }
 
 TEST(CurlDownloader, EveryAttemptCutSpendsTheBudgetInTwelveTransfers) {

@@ -5,12 +5,16 @@
 #include "download/RetryBudget.h"
 #include "download/WinDownloader.h"
 
+#include "platform/CurlRequest.h"
 #include "tests/download/DownloadFixture.h"
 #include "tests/support/ReportRecorder.h"
+#include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+
+namespace fs = std::filesystem;
 
 TEST(DownloadContract, DownloadTypeChoosesTheDownloader) {
     TestSupport::TempDir dir;
@@ -39,24 +43,22 @@ TEST(DownloadContract, RetryBudgetChargesPartialFilesLess) {
 }
 
 TEST(DownloadContract, IntegrityCheckAgainstTheDigestFolder) {
-    TestSupport::TempDir dir;
-    TestSupport::WriteFile(dir.path() / "f", "abc"); // md5 900150983cd24fb0d6963f7d28e17f72
-    std::wstring file = dir.wide() + L"/f";
+    const std::string digest = "900150983cd24fb0d6963f7d28e17f72"; // md5 of "abc"
     struct Case {
         std::string url;
-        std::wstring path;
+        std::string actual; // the file's digest as taken while it was written
         IntegrityOutcome outcome;
     } cases[] = {
-        {"http://h/900150983cd24fb0d6963f7d28e17f72/f.exe", file, IntegrityOutcome::Match},
-        {"http://h/900150983CD24FB0D6963F7D28E17F72/f.exe", file, IntegrityOutcome::Match},
-        {"http://h/000150983cd24fb0d6963f7d28e17f72/f.exe", file, IntegrityOutcome::Mismatch},
-        {"http://h/f.exe", file, IntegrityOutcome::DigestMissing},
-        {"f.exe", file, IntegrityOutcome::DigestMissing},
-        {"http://h/000150983cd24fb0d6963f7d28e17f72/f.exe", dir.wide() + L"/missing",
-         IntegrityOutcome::Match},
+        {"http://h/900150983cd24fb0d6963f7d28e17f72/f.exe", digest, IntegrityOutcome::Match},
+        {"http://h/900150983CD24FB0D6963F7D28E17F72/f.exe", digest, IntegrityOutcome::Match},
+        {"http://h/000150983cd24fb0d6963f7d28e17f72/f.exe", digest, IntegrityOutcome::Mismatch},
+        {"http://h/f.exe", digest, IntegrityOutcome::DigestMissing},
+        {"f.exe", digest, IntegrityOutcome::DigestMissing},
+        // No digest could be taken: the file passes, as one that cannot be read.
+        {"http://h/000150983cd24fb0d6963f7d28e17f72/f.exe", "", IntegrityOutcome::Match},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CheckIntegrity(c.url, c.path), c.outcome) << c.url;
+        EXPECT_EQ(CheckIntegrity(c.url, c.actual), c.outcome) << c.url;
 }
 
 namespace {
@@ -130,21 +132,142 @@ TEST(CurlDownloaders, IntegrityOutcomes) {
     }
 }
 
-TEST(CurlDownloaders, DestroyingDuringAStalledTransferStopsAndReportsNothingMore) {
-    for (const CurlKind& kind : kCurlKinds) {
-        DownloadFixture fixture(20 * 1048576);
-        fixture.server().setFault(fixture.digestPath(), "stall");
-        ReportRecorder recorder;
-        auto downloader = CreateDownloader(kind.type, recorder.Callback(), fixture.url(fixture.digestPath()),
-                                           fixture.targetWide());
+namespace {
+
+constexpr size_t kMiB = 1048576;
+constexpr int kTypes[] = {1, 2, 3};
+
+// One downloader of a type, restarted from inside DL_CODE_RETRY as the orchestrator does.
+struct TypedRun {
+    ReportRecorder recorder;
+    std::unique_ptr<CDownloader> downloader;
+
+    TypedRun(int type, const std::wstring& url, const std::wstring& target) {
+        downloader = CreateDownloader(type, recorder.Callback(), url, target);
+        recorder.RestartOnRetry(downloader.get());
         downloader->Start();
-        // Every transfer of the download has begun (the multi-part downloader runs two).
-        const int transfers = kind.type == 3 ? 2 : 1;
-        ASSERT_TRUE(TestSupport::WaitUntil([&] {
-            return countLines(fixture.server().log(), "GET ") == transfers;
-        })) << kind.type;
-        TestSupport::Deadline deadline("destroying a stalled downloader");
-        downloader.reset();
-        EXPECT_EQ(recorder.Codes(), std::vector<int32_t>{DL_CODE_START}) << kind.type;
+    }
+};
+
+int countRequestLines(TestSupport::DownloadServer& server, const std::string& method) {
+    auto log = server.log();
+    return static_cast<int>(
+        std::ranges::count_if(log, [&](const std::string& line) { return line.starts_with(method + " "); }));
+}
+
+// A certificate authority and a certificate for 127.0.0.1 signed by it, made for one test.
+struct TestAuthority {
+    TestSupport::TempDir dir;
+    fs::path ca = dir.path() / "ca.pem";
+    fs::path certificate = dir.path() / "server.pem";
+    fs::path key = dir.path() / "server.key";
+
+    TestAuthority() {
+        const std::string d = dir.path().string();
+        const std::string ec = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+        auto result = TestSupport::RunCommand(
+            "cd '" + d + "' && openssl req -x509" + ec +
+            " -keyout ca.key -out ca.pem -days 2 -subj /CN=TestCA" + " && openssl req" + ec +
+            " -keyout server.key -out server.csr -subj /CN=127.0.0.1" +
+            " && printf 'subjectAltName=IP:127.0.0.1\\n' > ext.cnf" +
+            " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2" +
+            " -extfile ext.cnf -out server.pem 2>&1");
+        EXPECT_EQ(result.status, 0) << result.output;
+    }
+};
+
+} // namespace
+
+TEST(DownloadContract, EveryTypeTakesTheFileItselfFromAServerThatCompresses) {
+    for (int type : kTypes) {
+        DownloadFixture fixture(kMiB + 1);
+        // Without a digest folder only the bytes themselves can show a compressed body taken as the file.
+        fixture.server().setFault("/" + fixture.name(), "gzip");
+        TypedRun run(type, fixture.url("/" + fixture.name()), fixture.targetWide());
+        ASSERT_TRUE(run.recorder.WaitForFinal()) << type;
+        EXPECT_EQ(run.recorder.Last().code, DL_CODE_SUCCESS) << type;
+        EXPECT_TRUE(fixture.targetBytes() == fixture.bytes()) << type;
+    }
+}
+
+// Every request watches its downloader's stop, HEAD requests included: destruction ends every wait
+// (within a tenth of a second; the deadline only catches a hang) and nothing is reported after it.
+TEST(DownloadContract, DestructionEndsEveryWait) {
+    struct Case {
+        const char* fault;
+        const char* awaited; // the request that is left waiting
+    } cases[] = {
+        {"delay=60000", "HEAD"}, // a server that takes the connection and never answers
+        {"stall", "GET"},        // a transfer that receives nothing after its headers
+    };
+    for (const auto& c : cases) {
+        for (int type : kTypes) {
+            SCOPED_TRACE(std::string(c.fault) + ", type " + std::to_string(type));
+            DownloadFixture fixture(2 * kMiB);
+            fixture.server().setFault(fixture.digestPath(), c.fault);
+            TypedRun run(type, fixture.url(fixture.digestPath()), fixture.targetWide());
+            // The system download makes no HEAD request: its GET waits instead.
+            const std::string awaited = type == 2 ? "GET" : c.awaited;
+            ASSERT_TRUE(
+                TestSupport::WaitUntil([&] { return countRequestLines(fixture.server(), awaited) > 0; }));
+            TestSupport::Deadline deadline("destroying a downloader that waits");
+            run.downloader.reset();
+            EXPECT_EQ(run.recorder.Codes(), std::vector<int32_t>{DL_CODE_START});
+        }
+    }
+}
+
+TEST(DownloadContract, AFullDiskEndsInFailureNeverInAShortFile) {
+    struct Case {
+        int type;
+        const char* last; // the final line tovaclip-fetch prints, values exactly as reported
+    } cases[] = {
+        {1, "1004\t23\tLibCurl"},
+        {2, "1004\t-2146697208\tURLDownloadToFile"},
+        {3, "1004\t23\tLibCurl"},
+    };
+    for (const auto& c : cases) {
+        DownloadFixture fixture(2 * kMiB);
+        // A file-size limit of 1 MiB stands for a full disk; the process must see the failed write,
+        // not die of the signal. No digest folder: the integrity check cannot catch a short file.
+        auto result = TestSupport::RunCommand("bash -c \"trap '' XFSZ; ulimit -f 1024; exec '" +
+                                              TestSupport::BinPath("tovaclip-fetch").string() + "' --type " +
+                                              std::to_string(c.type) + " '" +
+                                              fixture.server().url("/" + fixture.name()) + "' '" +
+                                              fixture.target().string() + "'\" 2>/dev/null");
+        EXPECT_EQ(result.status, 1) << c.type << result.output;
+        auto lines = TestSupport::SplitLines(result.output);
+        ASSERT_FALSE(lines.empty()) << c.type;
+        EXPECT_EQ(lines.back(), c.last) << c.type;
+        EXPECT_EQ(std::ranges::count_if(lines, [](const auto& line) { return line.starts_with("1003"); }), 0);
+    }
+}
+
+TEST(DownloadContract, TlsIsCheckedAgainstTheTrustedAuthorities) {
+    TestAuthority authority;
+    for (bool trusted : {false, true}) {
+        ScopedEnvironment environment;
+        if (trusted)
+            environment.Set(Platform::kExtraCaFileVariable, authority.ca.string());
+        else
+            environment.Unset(Platform::kExtraCaFileVariable);
+        for (int type : kTypes) {
+            SCOPED_TRACE((trusted ? "trusted, type " : "untrusted, type ") + std::to_string(type));
+            TestSupport::TempDir served;
+            std::string bytes(kMiB + 5, 'x');
+            TestSupport::WriteFile(served.path() / "pkg.bin", bytes);
+            TestSupport::DownloadServer server(
+                served.path(), {"--cert", authority.certificate.string(), "--key", authority.key.string()});
+            TestSupport::TempDir out;
+            TypedRun run(type, fs::path(server.url("/pkg.bin")).wstring(), out.wide() + L"/pkg.exe");
+            ASSERT_TRUE(run.recorder.WaitForFinal());
+            if (trusted) {
+                EXPECT_EQ(run.recorder.Last().code, DL_CODE_SUCCESS);
+                EXPECT_TRUE(TestSupport::ReadFile(out.path() / "pkg.exe") == bytes);
+            } else {
+                EXPECT_EQ(run.recorder.Last().code, DL_CODE_FAIL);
+                EXPECT_EQ(countRequestLines(server, "GET"), 0); // nothing was asked of an unchecked server
+            }
+        }
     }
 }

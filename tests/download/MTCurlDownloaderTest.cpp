@@ -2,6 +2,7 @@
 
 #include "config/InstallerConfig.h"
 #include "tests/support/ScopedSettings.h"
+#include "utils/Integrity.h"
 
 #include "tests/download/DownloadFixture.h"
 #include "tests/support/ReportRecorder.h"
@@ -112,6 +113,7 @@ TEST(MTCurlDownloader, DiscoveryFailsBeforeAnyTransfer) {
         {"256 bytes", 256, nullptr, true, true},
         {"HEAD answer without a body", 4096, "status=200,times=1", true, false},
         {"HEAD refused", 4096, "status=404", true, false},
+        {"HEAD never answered", 4096, "delay=60000", true, false},
         {"HTTP library not ready", 4096, nullptr, false, false},
     };
     for (const auto& c : cases) {
@@ -213,10 +215,13 @@ TEST(MTCurlDownloader, MergeParts) {
         std::string firstPath, secondPath, targetPath;
         int64_t secondSize;
         int result;
+        int64_t firstSize = 3;
     } cases[] = {
         {"both parts", first, second, target, 4, 0},
         {"first part cannot be opened", (dir.path() / "missing" / "t_0").string(), second, target, 4,
          CMTCurlDownloader::kMergeFirstPartUnopened},
+        {"first part shorter than its range", first, second, target, 4,
+         CMTCurlDownloader::kMergeFirstPartUnopened, 4},
         {"second part missing", first, (dir.path() / "none").string(), target, 4,
          CMTCurlDownloader::kMergePartNotCopied},
         {"second part is a folder", first, folder, target, 4, CMTCurlDownloader::kMergePartNotCopied},
@@ -230,12 +235,16 @@ TEST(MTCurlDownloader, MergeParts) {
         TestSupport::WriteFile(folder / "in-use", "x");
         TestSupport::WriteFile(first, "AAA");
         TestSupport::WriteFile(second, "BBBB");
-        int result =
-            CMTCurlDownloader::MergeParts({{c.firstPath, 3}, {c.secondPath, c.secondSize}}, c.targetPath);
+        // The digest of the first part goes on with the bytes merged after it.
+        Utils::Md5Stream digest;
+        digest.Add("AAA", 3);
+        int result = CMTCurlDownloader::MergeParts({{c.firstPath, c.firstSize}, {c.secondPath, c.secondSize}},
+                                                   c.targetPath, &digest);
         EXPECT_EQ(result, c.result) << c.name;
-        if (result == 0)
+        if (result == 0) {
             EXPECT_EQ(TestSupport::ReadFile(target), "AAABBBB") << c.name;
-        else
+            EXPECT_EQ(digest.Hex(), Utils::FileMd5(target.wstring())) << c.name;
+        } else
             EXPECT_FALSE(fs::exists(target)) << c.name;
     }
 }

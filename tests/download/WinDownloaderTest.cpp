@@ -45,6 +45,8 @@ TEST(WinDownloader, ThreeFailedAttemptsGiveTheResultCode) {
         ASSERT_TRUE(recorder.WaitForFinal());
         EXPECT_EQ(recorder.Codes(), codes({DL_CODE_START, DL_CODE_FAIL}));
         EXPECT_EQ(recorder.Last().value, static_cast<int32_t>(c.result)) << c.fault;
+        // The error page is not the file: no progress.
+        EXPECT_EQ(recorder.Count(DL_CODE_PROGRESS), 0) << c.fault;
         EXPECT_EQ(fixture.server().log().size(), 3u);
         EXPECT_FALSE(std::filesystem::exists(fixture.target()));
 

@@ -19,7 +19,7 @@ public:
     DownloadServer& operator=(const DownloadServer&) = delete;
 
     int port() const { return m_Process.port(); }
-    // "http://127.0.0.1:<port><path>"
+    // "http://127.0.0.1:<port><path>", or https when the server was given a certificate (--cert).
     std::string url(const std::string& path) const;
 
     // Sets the fault for requests to `path` (as sent, e.g. "/setup.exe"); an empty list clears it.
@@ -34,6 +34,7 @@ public:
     int stop() { return m_Process.stop(); }
 
 private:
+    std::string m_Scheme;
     ToolProcess m_Process;
 };
 

@@ -63,7 +63,8 @@ TEST_F(DownloadServerFault, StatusResetAndBodyFaultsReachHeadAsDocumented) {
         RawAnswer answer = RawRequest(m_Server.port(), c.method, "/Tovaclip.exe");
         EXPECT_EQ(answer.answered, c.status != 0);
         EXPECT_EQ(answer.status, c.status);
-        EXPECT_TRUE(answer.body.empty());
+        // Error statuses carry a page, as a web server's do; a HEAD never has a body.
+        EXPECT_EQ(answer.body.empty(), c.status < 400 || std::string(c.method) == "HEAD");
         if (c.status == 200) {
             EXPECT_EQ(answer.headers["content-length"], kSize);
         }

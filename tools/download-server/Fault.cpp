@@ -47,6 +47,8 @@ FaultParse ParseFault(std::string_view list) {
                 return invalid();
         } else if (key == "nolength" && !hasValue) {
             fault.noLength = true;
+        } else if (key == "gzip" && !hasValue) {
+            fault.gzip = true;
         } else if (key == "norange" && !hasValue) {
             fault.noRange = true;
         } else if (key == "overrange") {
@@ -78,7 +80,7 @@ FaultParse ParseFault(std::string_view list) {
     if (!anyEffect)
         return {std::nullopt, "the fault changes nothing"};
     const bool shapesBody =
-        fault.cutAfter || fault.stall || fault.noLength || fault.noRange || fault.overRange;
+        fault.cutAfter || fault.stall || fault.noLength || fault.noRange || fault.overRange || fault.gzip;
     if ((fault.reset || fault.status) && shapesBody)
         return {std::nullopt, "reset and status send no body, so no body fault goes with them"};
     if (fault.reset && fault.status)
@@ -88,6 +90,20 @@ FaultParse ParseFault(std::string_view list) {
     // A HEAD has no body to damage, but a failing status or a dropped connection is worth seeing there.
     fault.getOnly = getOnly.value_or(!fault.reset && !fault.status && shapesBody);
     return {fault, {}};
+}
+
+FaultSequenceParse ParseFaultSequence(std::string_view text) {
+    FaultSequenceParse sequence;
+    while (true) {
+        const size_t semicolon = text.find(';');
+        FaultParse parsed = ParseFault(text.substr(0, semicolon));
+        if (!parsed.fault)
+            return {{}, parsed.error};
+        sequence.faults.push_back(*parsed.fault);
+        if (semicolon == std::string_view::npos)
+            return sequence;
+        text.remove_prefix(semicolon + 1);
+    }
 }
 
 } // namespace DownloadServer

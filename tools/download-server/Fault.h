@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace DownloadServer {
 
@@ -12,11 +13,13 @@ namespace DownloadServer {
 //   cut=N        headers with the full Content-Length, then the connection closes after N body bytes
 //   reset        the connection closes (with a TCP reset) before any answer
 //   stall        headers, then at most one body byte every two seconds while the client stays
-//   status=CODE  answer CODE with an empty body
+//   status=CODE  answer CODE, with a short error page from 400 on and an empty body below
 //   nolength     the body is sent without Content-Length and ends when the connection closes
 //   norange      Range is ignored: 200 with the whole file
 //   overrange=N  a Range answer covers N bytes past the asked end (up to the end of the file) and
 //                declares that larger range in Content-Range and Content-Length
+//   gzip         a request that accepts gzip gets 200 with the whole file gzip-compressed
+//                (Content-Encoding: gzip, Range ignored), as a web server that compresses on request
 //   delay=MS     wait MS milliseconds before answering
 //   head=ok, get the fault leaves HEAD alone (the default unless reset or status is given)
 //   times=K      the fault applies to the next K requests it touches, then clears (default: always)
@@ -28,6 +31,7 @@ struct Fault {
     bool noLength{false};
     bool noRange{false};
     std::uint64_t overRange{0};
+    bool gzip{false};
     std::chrono::milliseconds delay{0};
     bool getOnly{false};
     std::optional<unsigned> times;
@@ -43,5 +47,14 @@ struct FaultParse {
 };
 
 FaultParse ParseFault(std::string_view list);
+
+// Faults that follow one another, written "F1;F2;...": each holds for its times=K requests, then the
+// next one takes over (a sequence such as "cut=1000,times=1;norange").
+struct FaultSequenceParse {
+    std::vector<Fault> faults;
+    std::string error; // empty when every fault was taken
+};
+
+FaultSequenceParse ParseFaultSequence(std::string_view text);
 
 } // namespace DownloadServer

@@ -2,9 +2,9 @@
 
 namespace DownloadServer {
 
-void FaultTable::set(const std::string& path, const Fault& fault) {
+void FaultTable::set(const std::string& path, std::vector<Fault> faults) {
     std::lock_guard lock(m_Mutex);
-    m_Faults[path] = fault;
+    m_Faults[path] = std::deque<Fault>(faults.begin(), faults.end());
 }
 
 void FaultTable::clear(const std::string& path) {
@@ -20,11 +20,15 @@ void FaultTable::clearAll() {
 std::optional<Fault> FaultTable::take(const std::string& path, std::string_view method) {
     std::lock_guard lock(m_Mutex);
     auto found = m_Faults.find(path);
-    if (found == m_Faults.end() || !found->second.appliesTo(method))
+    if (found == m_Faults.end() || !found->second.front().appliesTo(method))
         return std::nullopt;
-    Fault fault = found->second;
-    if (found->second.times && --*found->second.times == 0)
-        m_Faults.erase(found);
+    Fault& current = found->second.front();
+    const Fault fault = current;
+    if (current.times && --*current.times == 0) {
+        found->second.pop_front();
+        if (found->second.empty())
+            m_Faults.erase(found);
+    }
     return fault;
 }
 

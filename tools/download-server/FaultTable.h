@@ -2,10 +2,12 @@
 
 #include "tools/download-server/Fault.h"
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace DownloadServer {
 
@@ -13,7 +15,8 @@ namespace DownloadServer {
 // connection and the control endpoint.
 class FaultTable {
 public:
-    void set(const std::string& path, const Fault& fault);
+    // The faults of `path`, in the order they take over from one another.
+    void set(const std::string& path, std::vector<Fault> faults);
     void clear(const std::string& path);
     void clearAll();
 
@@ -22,7 +25,7 @@ public:
 
 private:
     std::mutex m_Mutex;
-    std::map<std::string, Fault> m_Faults;
+    std::map<std::string, std::deque<Fault>> m_Faults;
 };
 
 } // namespace DownloadServer

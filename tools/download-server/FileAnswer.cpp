@@ -3,6 +3,7 @@
 #include "tools/download-server/ByteRange.h"
 #include "tools/download-server/Connection.h"
 #include "tools/download-server/FileReader.h"
+#include "tools/download-server/GzipAnswer.h"
 
 #include <algorithm>
 #include <httplib.h>
@@ -59,6 +60,8 @@ void AnswerFile(const httplib::Request& request, httplib::Response& response,
     }
     const std::uint64_t size = reader->size();
     const Fault shape = fault.value_or(Fault{});
+    if (shape.gzip && AnswerCompressed(request, response, file))
+        return;
 
     ByteRange range;
     if (request.method == "GET" && !shape.noRange)

@@ -8,6 +8,7 @@
 #include <httplib.h>
 
 #include <iostream>
+#include <memory>
 #include <sys/socket.h>
 
 namespace {
@@ -41,7 +42,17 @@ int main(int argc, char** argv) {
     for (const auto& [path, fault] : options.faults)
         service.faults().set(path, fault);
 
-    httplib::Server server;
+    std::unique_ptr<httplib::Server> secure;
+    if (!options.certificate.empty()) {
+        secure =
+            std::make_unique<httplib::SSLServer>(options.certificate.c_str(), options.privateKey.c_str());
+        if (!secure->is_valid()) {
+            std::cerr << "download-server: cannot use the certificate " << options.certificate << '\n';
+            return 2;
+        }
+    }
+    httplib::Server plain;
+    httplib::Server& server = secure ? *secure : plain;
     server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     // httplib's default adds SO_REUSEPORT, which would let a second server share a busy port.
     server.set_socket_options([](int socket) {

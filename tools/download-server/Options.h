@@ -12,7 +12,10 @@ namespace DownloadServer {
 struct Options {
     std::filesystem::path root;
     int port{0}; // 0: any free port
-    std::vector<std::pair<std::string, Fault>> faults;
+    std::vector<std::pair<std::string, std::vector<Fault>>> faults;
+    // Both given: HTTPS with this certificate (PEM) and its private key.
+    std::string certificate;
+    std::string privateKey;
     bool help{false};
 };
 

@@ -53,13 +53,13 @@ void Service::setFault(const httplib::Request& request, httplib::Response& respo
     if (list.empty()) {
         m_Faults.clear(path);
     } else {
-        FaultParse parsed = ParseFault(list);
-        if (!parsed.fault) {
+        FaultSequenceParse parsed = ParseFaultSequence(list);
+        if (!parsed.error.empty()) {
             response.status = 400;
             response.set_content(parsed.error + '\n', "text/plain");
             return;
         }
-        m_Faults.set(path, *parsed.fault);
+        m_Faults.set(path, std::move(parsed.faults));
     }
     response.set_content("ok\n", "text/plain");
 }
@@ -77,6 +77,10 @@ void Service::answer(const httplib::Request& request, httplib::Response& respons
     }
     if (fault && fault->status) {
         response.status = *fault->status;
+        // Web servers send a page with an error, and a client must not take it for the file.
+        if (response.status >= 400)
+            response.set_content(
+                "<html><body><h1>" + std::to_string(response.status) + "</h1></body></html>\n", "text/html");
         return;
     }
 

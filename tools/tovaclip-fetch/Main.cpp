@@ -5,6 +5,7 @@
 #include "download/Downloader.h"
 #include "platform/TextCodec.h"
 
+#include <charconv>
 #include <clocale>
 #include <condition_variable>
 #include <cstdio>
@@ -14,6 +15,14 @@
 #include <string>
 
 namespace {
+
+// A report's value as the shortest text that reads back unchanged: integral values (codes, HRESULTs)
+// come out as integers, never in exponent form.
+std::string valueText(double value) {
+    char text[32];
+    auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string("nan");
+}
 
 int usage() {
     std::fprintf(stderr, "usage: tovaclip-fetch --type N URL PATH\n");
@@ -40,7 +49,7 @@ int main(int argc, char** argv) {
     ReportCallback report = [&](int32_t code, double value, const wchar_t* text) {
         {
             std::lock_guard guard(lock);
-            std::printf("%d\t%g\t%s\n", code, value, Platform::ToUtf8(text).c_str());
+            std::printf("%d\t%s\t%s\n", code, valueText(value).c_str(), Platform::ToUtf8(text).c_str());
             std::fflush(stdout);
         }
         if (code == DL_CODE_RETRY) {
