@@ -7,6 +7,7 @@
 #include "config/Reporting.h"
 #include "platform/CrashHandler.h"
 #include "platform/KnownFolders.h"
+#include "platform/display/x11/X11Display.h"
 #include "utils/NamedMutex.h"
 
 #include <clocale>
@@ -15,6 +16,13 @@
 namespace {
 
 constexpr int kExitAnotherInstance = -1;
+
+// The size every report gives for the screen: that of the display the installer would show its window
+// on, none without one.
+Platform::Size PrimaryScreenSize() {
+    std::unique_ptr<Platform::X11Display> display = Platform::X11Display::Open();
+    return display ? display->screenSize() : Platform::Size{};
+}
 
 } // namespace
 
@@ -42,7 +50,7 @@ int main() {
     // collector, so that one option is read now.
     config.ApplyAnalyticsUrlOption(Platform::ProcessArguments());
     if (config.m_IsEnableAppAnalytics)
-        quxin::tracking::StartInstallerTracker(config);
+        quxin::tracking::StartInstallerTracker(config, PrimaryScreenSize());
 
     config.ApplyCommandLine();
     InstallerConfig::Publish(config);

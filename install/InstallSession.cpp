@@ -216,11 +216,7 @@ void CInstallSession::OnInstallEvent(int32_t code, double value, const std::wstr
     m_View.ShowEvent(code, value, text);
     switch (code) {
     case DL_CODE_START:
-        if (!m_DownloaderStartReported) {
-            m_DownloaderStartReported = true;
-            m_AbGroup = config.m_AbGroup;
-            reportTask(L"下载器启动", L"", 0.0);
-        }
+        OnDownloaderStartMessage(); // once per run, whichever comes first
         m_Stopwatch.Start();
         reportTask(L"开始下载大包", L"", 0.0);
         break;
@@ -333,4 +329,8 @@ void CInstallSession::showProductRunning() {
 
 void CInstallSession::reportTask(const std::wstring& name, const std::wstring& reason, double elapsed) {
     ReportTask(name, reason, elapsed, properties());
+}
+
+ReportProperties CInstallSession::properties() {
+    return {{L"AB", InstallerConfig::Instance().m_AbGroup}};
 }

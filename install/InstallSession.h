@@ -79,7 +79,8 @@ private:
     void onInstallFailed(double value, const std::wstring& text);
     void onUninstallFailed();
     void reportTask(const std::wstring& name, const std::wstring& reason, double elapsed);
-    ReportProperties properties() const { return {{L"AB", m_AbGroup}}; }
+    // The installer's test group, as every report carries it.
+    static ReportProperties properties();
     void postEvent(int32_t code, double value, const wchar_t* text);
     void showProductRunning();
 
@@ -97,7 +98,6 @@ private:
     int m_PageBeforeInstall{kWelcomePage};
     double m_InstallShown{0.0};
     int m_ShownPercent{0};
-    std::wstring m_AbGroup{L"IN"};
     bool m_DownloaderStartReported{false};
     bool m_InstallStarted{false};
     bool m_OpeningProduct{false};

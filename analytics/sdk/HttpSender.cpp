@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -13,6 +14,9 @@ namespace {
 
 struct EasyDeleter {
     void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
 };
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
@@ -92,7 +96,7 @@ HttpResponse HttpSender::post(const std::string& body, const std::string& conten
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, collectHeader);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, &response);
 
-    CURLcode code = curl_easy_perform(c);
+    auto code = static_cast<CURLcode>(perform(c, response.requestSent));
     if (code != CURLE_OK) {
         response.status = -1;
         response.body = curl_easy_strerror(code);
@@ -106,6 +110,68 @@ HttpResponse HttpSender::post(const std::string& body, const std::string& conten
         ErrorLine("Analytics SDK send failed: " + response.body);
     }
     return response;
+}
+
+int HttpSender::perform(void* curl, bool& requestSent) {
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!multi || curl_multi_add_handle(multi.get(), curl) != CURLM_OK)
+        throw std::runtime_error("cannot start an HTTP transfer");
+    track(multi.get());
+    CURLcode code = CURLE_OK;
+    for (;;) {
+        // Woken early by endPostsBy; otherwise the transfer's own time-out ends it. Past the deadline no
+        // request starts and none goes on.
+        int waitMilliseconds = 1000;
+        if (auto until = deadline()) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*until - Clock::now()).count();
+            if (left <= 0) {
+                code = CURLE_OPERATION_TIMEDOUT;
+                break;
+            }
+            waitMilliseconds = static_cast<int>(std::min<long long>(left, waitMilliseconds));
+        }
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+            code = CURLE_FAILED_INIT;
+            break;
+        }
+        if (running == 0) {
+            int left = 0;
+            CURLMsg* message = curl_multi_info_read(multi.get(), &left);
+            code = message && message->msg == CURLMSG_DONE ? message->data.result : CURLE_FAILED_INIT;
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, waitMilliseconds, nullptr);
+    }
+    long requestBytes = 0;
+    curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &requestBytes);
+    requestSent = requestBytes > 0;
+    untrack(multi.get());
+    curl_multi_remove_handle(multi.get(), curl);
+    return code;
+}
+
+void HttpSender::endPostsBy(Clock::time_point deadline) {
+    std::lock_guard lock(m_TransfersLock);
+    m_Deadline = deadline;
+    for (void* transfer : m_Transfers)
+        curl_multi_wakeup(transfer);
+}
+
+std::optional<HttpSender::Clock::time_point> HttpSender::deadline() {
+    std::lock_guard lock(m_TransfersLock);
+    return m_Deadline;
+}
+
+void HttpSender::track(void* transfer) {
+    std::lock_guard lock(m_TransfersLock);
+    m_Transfers.insert(transfer);
+}
+
+void HttpSender::untrack(void* transfer) {
+    // Taken out under the lock before the transfer ends, so endPostsBy never wakes an ended one.
+    std::lock_guard lock(m_TransfersLock);
+    m_Transfers.erase(transfer);
 }
 
 } // namespace qx_analytics

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 
 namespace qx_analytics {
@@ -9,6 +13,8 @@ struct HttpResponse {
     int status{-1};   // -1: the transfer itself failed
     std::string body; // the server's reply, or the HTTP library's error text when status is -1
     std::map<std::string, std::string> headers;
+    // The request went out, in full or in part: without an answer the collector may still have taken it.
+    bool requestSent{false};
 };
 
 using HttpHeaders = std::map<std::string, std::string>;
@@ -22,9 +28,13 @@ public:
     virtual HttpResponse post(const std::string& body, const std::string& contentType,
                               const HttpHeaders& headers) = 0;
     virtual const HttpHeaders& headers() const = 0;
+    // Posts in flight and later ones end by `deadline`, answered or not. Callable from any thread; a
+    // sender whose posts never wait has nothing to cut short.
+    virtual void endPostsBy(std::chrono::steady_clock::time_point /*deadline*/) {}
 };
 
-// Posts to the collector over libcurl: a fresh transfer per post, 3 seconds in all, no redirects.
+// Posts to the collector over libcurl: a fresh transfer per post, 3 seconds in all, no redirects. A
+// post waits on its own transfer so that endPostsBy can wake it and cut it short at once.
 class HttpSender : public RecordSender {
 public:
     static constexpr const char* kUserAgent = "QX Analytics CPP SDK 0.9";
@@ -38,11 +48,25 @@ public:
     HttpResponse post(const std::string& body, const std::string& contentType,
                       const HttpHeaders& headers) override;
     const HttpHeaders& headers() const override { return m_Headers; }
+    void endPostsBy(std::chrono::steady_clock::time_point deadline) override;
     const std::string& serverUrl() const { return m_ServerUrl; }
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    std::optional<Clock::time_point> deadline();
+    // Runs the transfer (a libcurl easy handle) until it ends or the deadline passes; returns libcurl's
+    // result code.
+    int perform(void* curl, bool& requestSent);
+    // The posts in flight, by their transfer (a libcurl multi handle), so that a new deadline wakes them.
+    void track(void* transfer);
+    void untrack(void* transfer);
+
     std::string m_ServerUrl;
-    HttpHeaders m_Headers; // none are added on this system
+    HttpHeaders m_Headers;      // none are added on this system
+    std::mutex m_TransfersLock; // guards m_Deadline and m_Transfers
+    std::optional<Clock::time_point> m_Deadline;
+    std::set<void*> m_Transfers;
 };
 
 } // namespace qx_analytics

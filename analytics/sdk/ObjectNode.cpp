@@ -14,7 +14,8 @@ void ObjectNode::setString(const std::string& key, const char* value) {
 }
 
 void ObjectNode::setNumber(const std::string& key, double value) {
-    setValue(key, ValueNode::Number(value));
+    if (CheckNumberValue(key, value))
+        setValue(key, ValueNode::Number(value));
 }
 
 void ObjectNode::setInt(const std::string& key, int64_t value) {

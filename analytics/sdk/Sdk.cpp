@@ -1,12 +1,12 @@
 #include "analytics/sdk/Sdk.h"
 
+#include "analytics/sdk/Clock.h"
 #include "analytics/sdk/Diagnostics.h"
 #include "analytics/sdk/RecordQueue.h"
 #include "analytics/sdk/TrackId.h"
 #include "analytics/sdk/Validation.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -18,11 +18,6 @@ std::atomic<Sdk*> g_Sdk{nullptr};
 constexpr char kLib[] = "cpp";
 constexpr char kLibVersion[] = "0.9";
 
-int64_t nowMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
 utils::PropertiesNode single(const std::string& key, ValueNode value) {
     utils::PropertiesNode node;
     node.setValue(key, std::move(value));
@@ -32,6 +27,12 @@ utils::PropertiesNode single(const std::string& key, ValueNode value) {
 utils::PropertiesNode singleString(const std::string& key, const std::string& value) {
     utils::PropertiesNode node;
     node.setString(key, value); // the string checks apply as for any property
+    return node;
+}
+
+utils::PropertiesNode singleNumber(const std::string& key, double value) {
+    utils::PropertiesNode node;
+    node.setNumber(key, value); // refused when it is not finite, as any invalid value
     return node;
 }
 
@@ -108,7 +109,7 @@ bool Sdk::ProfileSet(const std::string& key, int64_t value) {
     return ProfileSet(single(key, ValueNode::Int(value)));
 }
 bool Sdk::ProfileSet(const std::string& key, double value) {
-    return ProfileSet(single(key, ValueNode::Number(value)));
+    return ProfileSet(singleNumber(key, value));
 }
 bool Sdk::ProfileSetOnce(const utils::PropertiesNode& properties) {
     return profile("profile_set_once", properties);
@@ -120,7 +121,7 @@ bool Sdk::ProfileSetOnce(const std::string& key, int64_t value) {
     return ProfileSetOnce(single(key, ValueNode::Int(value)));
 }
 bool Sdk::ProfileSetOnce(const std::string& key, double value) {
-    return ProfileSetOnce(single(key, ValueNode::Number(value)));
+    return ProfileSetOnce(singleNumber(key, value));
 }
 bool Sdk::ProfileIncrement(const utils::PropertiesNode& properties) {
     return profile("profile_increment", properties);
@@ -192,7 +193,7 @@ std::optional<std::string> Sdk::buildRecord(const std::string& type, const std::
         time = at.seconds * 1000 + at.milliseconds;
         merged.remove("$time");
     } else {
-        time = nowMilliseconds();
+        time = NowMilliseconds();
     }
     std::string project;
     if (const ValueNode* given = merged.find("$project")) {
@@ -208,7 +209,7 @@ std::optional<std::string> Sdk::buildRecord(const std::string& type, const std::
     lib.setValue("$lib_method", ValueNode::String("code"));
 
     utils::ObjectNode record;
-    record.setValue("_track_id", ValueNode::Int(stamp ? stamp->trackId : NewTrackId(nowMilliseconds())));
+    record.setValue("_track_id", ValueNode::Int(stamp ? stamp->trackId : NewTrackId(NowMilliseconds())));
     record.setValue("distinct_id", ValueNode::String(distinctId));
     if (isTrack)
         record.setValue("event", ValueNode::String(event));
@@ -226,6 +227,11 @@ std::optional<std::string> Sdk::buildRecord(const std::string& type, const std::
 bool Sdk::FlushAll() {
     Sdk* sdk = g_Sdk.load();
     return sdk && sdk->m_Queue->flushAll();
+}
+
+void Sdk::EndPostsBy(std::chrono::steady_clock::time_point deadline) {
+    if (Sdk* sdk = g_Sdk.load())
+        sdk->m_Queue->endPostsBy(deadline);
 }
 
 bool Sdk::LastSendSucceeded() {

@@ -2,6 +2,7 @@
 
 #include "analytics/sdk/PropertiesNode.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -58,6 +59,8 @@ public:
                                                           const utils::PropertiesNode& properties);
 
     static bool FlushAll();
+    // Posts in flight and later ones end by `deadline` (the tracker's shutdown).
+    static void EndPostsBy(std::chrono::steady_clock::time_point deadline);
     static bool LastSendSucceeded();
     static std::string DistinctId();
     static bool IsLoginId();

@@ -1,6 +1,9 @@
 #include "analytics/sdk/Validation.h"
 
 #include "analytics/sdk/Diagnostics.h"
+#include "analytics/sdk/ValueNode.h"
+
+#include <cmath>
 
 namespace qx_analytics {
 namespace {
@@ -98,6 +101,15 @@ bool CheckStringValue(const std::string& key, const std::string& value) {
         return false;
     }
     return true;
+}
+
+bool CheckNumberValue(const std::string& key, double value) {
+    if (std::isfinite(value))
+        return true;
+    std::string text;
+    AppendJsonNumber(text, value);
+    ErrorLine("Number property '" + key + "' is not a finite number, value: " + text);
+    return false;
 }
 
 } // namespace qx_analytics

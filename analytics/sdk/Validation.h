@@ -22,5 +22,7 @@ bool CheckId(const std::string& label, const std::string& value);
 bool IsStrictUtf8(std::string_view text);
 // A string property's value: at most 8192 bytes of strict UTF-8.
 bool CheckStringValue(const std::string& key, const std::string& value);
+// A number property's value: finite, since JSON has no way to write NaN or an infinity.
+bool CheckNumberValue(const std::string& key, double value);
 
 } // namespace qx_analytics

@@ -4,7 +4,7 @@
 #include "analytics/sdk/TrackId.h"
 #include "platform/TextCodec.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <ctime>
 
 namespace quxin::tracking {
@@ -25,9 +25,7 @@ size_t formatDecimal(int64_t value, char (&buffer)[24]) {
 
 } // namespace
 
-CrashRecords::CrashRecords(const std::string& stagingFile)
-    : m_File(Platform::FromNativeText(stagingFile)),
-      m_TrackIdBase(qx_analytics::ComposeTrackId(std::rand(), std::rand(), 0)) {}
+CrashRecords::CrashRecords(const std::string& stagingFile) : m_File(Platform::FromNativeText(stagingFile)) {}
 
 bool CrashRecords::addTemplate(const std::string& record) {
     const std::string head = "{\"_track_id\":";
@@ -39,25 +37,34 @@ bool CrashRecords::addTemplate(const std::string& record) {
         return false;
     const size_t middleStart = head.size() + 1;
     const size_t timeDigit = time + timeKey.size();
-    m_Templates.push_back(
-        {head, record.substr(middleStart, timeDigit - middleStart), record.substr(timeDigit + 1)});
+    int64_t trackIdBase;
+    do
+        trackIdBase = qx_analytics::NewTrackId(0);
+    while (std::any_of(m_Templates.begin(), m_Templates.end(),
+                       [&](const Template& other) { return other.trackIdBase == trackIdBase; }));
+    m_Templates.push_back({head, record.substr(middleStart, timeDigit - middleStart),
+                           record.substr(timeDigit + 1), trackIdBase});
     return true;
 }
 
 void CrashRecords::write(qx_analytics::RecordQueue* queue) noexcept {
+    // A line end first: a line torn by an earlier crash then costs only itself.
+    m_File.Append("\r\n", 2);
     if (queue)
         queue->appendForCrash(m_File);
     std::timespec now{};
     std::timespec_get(&now, TIME_UTC);
-    const int64_t milliseconds = int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+    // One millisecond apart, in the order they were reported.
+    int64_t milliseconds = int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
     char digits[24];
     for (const Template& part : m_Templates) {
         m_File.Append(part.head.data(), part.head.size());
-        m_File.Append(digits, formatDecimal(m_TrackIdBase + milliseconds % 10000, digits));
+        m_File.Append(digits, formatDecimal(part.trackIdBase + milliseconds % 10000, digits));
         m_File.Append(part.middle.data(), part.middle.size());
         m_File.Append(digits, formatDecimal(milliseconds, digits));
         m_File.Append(part.tail.data(), part.tail.size());
         m_File.Append("\r\n", 2);
+        ++milliseconds;
     }
 }
 

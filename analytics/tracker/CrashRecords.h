@@ -15,7 +15,8 @@ namespace quxin::tracking {
 // The records of a crash, written to the staging file so that the next run sends them. A crash handler
 // may run in a signal handler, where nothing may be allocated, no lock waited for and no request made:
 // the records are built beforehand with a placeholder track id and time, which are filled in digit by
-// digit when they are written.
+// digit when they are written. Each record gets a track id and a time of its own, so that a collector
+// that removes duplicates by track id keeps both.
 class CrashRecords {
 public:
     explicit CrashRecords(const std::string& stagingFile);
@@ -27,14 +28,14 @@ public:
 
 private:
     struct Template {
-        std::string head;   // up to the track id
-        std::string middle; // between the track id and the time
-        std::string tail;   // after the time
+        std::string head;    // up to the track id
+        std::string middle;  // between the track id and the time
+        std::string tail;    // after the time
+        int64_t trackIdBase; // the random digits of its track id
     };
 
     std::vector<Template> m_Templates;
     Platform::AppendOnlyFile m_File;
-    int64_t m_TrackIdBase; // the random digits of the track ids
 };
 
 } // namespace quxin::tracking

@@ -57,7 +57,7 @@ void Delivery::request(bool immediate) {
 }
 
 void Delivery::run(Shared& shared, bool immediate) {
-    std::lock_guard delivery(shared.deliveryMutex);
+    std::lock_guard delivery(shared.deliveryMutex); // held for the whole delivery
     if (!immediate) {
         std::this_thread::sleep_for(kPause);
         shared.pending.fetch_add(1); // counted even while stopping: the last delivery looks at it
@@ -76,19 +76,15 @@ void Delivery::run(Shared& shared, bool immediate) {
 void Delivery::shutdown() {
     if (m_Shared->stopping.exchange(true))
         return;
+    // Every post from here on, those of the detached deliveries included, ends by the deadline.
+    qx_analytics::Sdk::EndPostsBy(std::chrono::steady_clock::now() + kLastDeliveryTime);
     {
         std::unique_lock lock(m_Shared->threadsMutex);
         m_Shared->threadsDone.wait(lock, [&] { return m_Shared->runningThreads == 0; });
     }
     std::lock_guard delivery(m_Shared->deliveryMutex);
-    if (m_Shared->pending.load() <= 0)
-        return;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (qx_analytics::Sdk::FlushAll()) {
-            m_Shared->pending.exchange(0);
-            return;
-        }
-    }
+    if (m_Shared->pending.load() > 0 && qx_analytics::Sdk::FlushAll())
+        m_Shared->pending.exchange(0);
 }
 
 } // namespace quxin::tracking

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -12,11 +13,14 @@ namespace quxin::tracking {
 // counts. A delivery runs on the caller's thread while the last post succeeded, otherwise on a
 // detached thread so that an unreachable collector never blocks the caller.
 //
-// The detached threads share the delivery state with this object; shutdown() stops them from
-// starting new posts and waits for those in flight, so none of them outlives the SDK it uses.
+// The detached threads share the delivery state with this object; shutdown() cuts their posts short,
+// stops them from starting new ones and waits for them, so none of them outlives the SDK it uses.
 class Delivery {
 public:
     static constexpr int kAttempts = 3;
+    // The last delivery at shutdown, posts in flight included, ends within this whatever the collector
+    // does; closing the queue afterwards fits in what is left of the tracker's 2 seconds.
+    static constexpr std::chrono::milliseconds kLastDeliveryTime{1500};
 
     Delivery();
     ~Delivery();
@@ -27,8 +31,8 @@ public:
     int pending() const;
     void request(bool immediate);
 
-    // Waits for the detached deliveries, then posts what is pending: up to three attempts without
-    // pauses. Requests made afterwards do nothing.
+    // One bounded attempt to post what is pending (see kLastDeliveryTime). Requests made afterwards do
+    // nothing; what was not delivered stays queued for the staging file.
     void shutdown();
 
 private:
@@ -36,7 +40,7 @@ private:
         std::mutex deliveryMutex; // one delivery at a time
         std::atomic<int> pending{0};
         std::atomic<bool> stopping{false};
-        std::mutex threadsMutex;
+        std::mutex threadsMutex; // guards runningThreads
         std::condition_variable threadsDone;
         int runningThreads{0};
     };

@@ -83,7 +83,7 @@ void InstallerReports::Crash() {
     m_Tracker->persistCrashReports();
 }
 
-TrackerConfig InstallerTrackerConfig(const InstallerConfig& config) {
+TrackerConfig InstallerTrackerConfig(const InstallerConfig& config, Platform::Size screen) {
     TrackerConfig tracker;
     tracker.appName = Platform::ToUtf8(config.m_ProductKey + config.m_DlAppNameSuffix);
     tracker.appVersion = Platform::ToUtf8(config.m_AppVersion);
@@ -92,13 +92,15 @@ TrackerConfig InstallerTrackerConfig(const InstallerConfig& config) {
     tracker.dlAppVersion = Platform::ToUtf8(config.m_DlAppVersion);
     tracker.edition = TrackerConfig::kEditionChina;
     tracker.serverUrl = Platform::ToUtf8(config.m_AnalyticsUrl);
+    tracker.screenWidth = screen.width;
+    tracker.screenHeight = screen.height;
     return tracker;
 }
 
-void StartInstallerTracker(const InstallerConfig& config) {
+void StartInstallerTracker(const InstallerConfig& config, Platform::Size screen) {
     // Released before the next one starts: the SDK exists once per process and belongs to one tracker.
     SetReportSink(nullptr);
-    auto tracker = InstallerTrackerConfig(config).createTracker();
+    auto tracker = InstallerTrackerConfig(config, screen).createTracker();
     SetReportSink(std::make_shared<InstallerReports>(std::move(tracker), config.m_AbGroup));
 }
 

@@ -2,6 +2,7 @@
 
 #include "analytics/tracker/TrackerConfig.h"
 #include "config/Reporting.h"
+#include "platform/Geometry.h"
 
 #include <memory>
 
@@ -32,11 +33,12 @@ private:
     std::shared_ptr<UsageTrackerWrapper> m_Tracker;
 };
 
-// The tracker's start values from the installer's settings.
-TrackerConfig InstallerTrackerConfig(const InstallerConfig& config);
+// The tracker's start values from the installer's settings and the primary screen (empty without a
+// display).
+TrackerConfig InstallerTrackerConfig(const InstallerConfig& config, Platform::Size screen = {});
 // Creates the tracker and puts it in the process-wide slot the four reporting functions use; a tracker
 // already there is released first.
-void StartInstallerTracker(const InstallerConfig& config);
+void StartInstallerTracker(const InstallerConfig& config, Platform::Size screen = {});
 // Empties the slot; the tracker makes its last delivery when the last report using it has ended.
 void ReleaseInstallerTracker();
 

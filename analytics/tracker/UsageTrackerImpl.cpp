@@ -1,5 +1,6 @@
 #include "analytics/tracker/UsageTrackerImpl.h"
 
+#include "analytics/sdk/Clock.h"
 #include "analytics/sdk/PropertiesNode.h"
 #include "analytics/sdk/Sdk.h"
 #include "analytics/tracker/EnumText.h"
@@ -11,7 +12,6 @@
 #include "platform/KnownFolders.h"
 #include "platform/TextCodec.h"
 
-#include <chrono>
 #include <cstdio>
 
 namespace quxin::tracking {
@@ -22,11 +22,6 @@ using qx_analytics::utils::PropertiesNode;
 
 constexpr char kInstallSource[] = "android_id=123##imei=1234##mac=123";
 constexpr char kPlatform[] = "Linux";
-
-int64_t nowMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
 
 int type(QxEventType eventType) {
     return static_cast<int>(eventType);
@@ -176,7 +171,7 @@ void UsageTrackerImpl::trackActivity(QxContextProperties& context) {
     node.merge(properties);
     Sdk::Track("QxEventActivity", node);
 
-    const int64_t now = nowMilliseconds();
+    const int64_t now = qx_analytics::NowMilliseconds();
     NativeUserTracker::ProfileUserPropertyDateTime("$first_visit_time", now);
     NativeUserTracker::ProfileUserPropertyDateTime("qx_first_visit_date", now);
     NativeUserTracker::ProfileUserPropertyDateTime("qx_last_visit_date", now);
@@ -195,7 +190,7 @@ void UsageTrackerImpl::trackLaunch(QxContextProperties& context) {
     PropertiesNode properties;
     trackInContext("QxEventLaunch", QxEventType::PaLaunchPal, properties, context);
     if (!m_State.userId.empty()) {
-        const int64_t now = nowMilliseconds();
+        const int64_t now = qx_analytics::NowMilliseconds();
         NativeUserTracker::ProfileUserPropertyDateTime("$first_visit_time", now);
         NativeUserTracker::ProfileUserPropertyDateTime("qx_first_visit_date", now);
         NativeUserTracker::ProfileUserPropertyDateTime("qx_last_visit_date", now);
@@ -395,7 +390,7 @@ void UsageTrackerImpl::trackPayment(const QxEventPayment& event, QxContextProper
     setIfPresent(properties, "qx_cashier_title", event.cashierTitle);
     trackInContext("QxEventPayment", QxEventType::Payment, properties, context);
 
-    const int64_t now = nowMilliseconds();
+    const int64_t now = qx_analytics::NowMilliseconds();
     NativeUserTracker::ProfileUserPropertyNumber("qx_paid_count", 1);
     NativeUserTracker::ProfileUserPropertyNumber("qx_consumption", static_cast<double>(event.paidAmount));
     NativeUserTracker::ProfileUserPropertyDateTime("qx_first_paid_date", now);

@@ -5,9 +5,9 @@
 #include <memory>
 #include <stdexcept>
 
-CollectorProcess::CollectorProcess(const std::string& answer)
-    : m_Process("analytics-collector",
-                {"--out", (m_Dir.path() / "records.jsonl").string(), "--answer", answer}) {}
+CollectorProcess::CollectorProcess(const std::string& answer, const std::string& records)
+    : m_Process("analytics-collector", {"--out", (m_Dir.path() / "records.jsonl").string(), "--answer",
+                                        answer, "--records", records}) {}
 
 std::string CollectorProcess::url() const {
     return "http://127.0.0.1:" + std::to_string(port()) + "/collect?project=pc";

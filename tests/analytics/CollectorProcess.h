@@ -12,8 +12,9 @@
 // object: on an ephemeral port of 127.0.0.1, its records in a file of its own, stopped with SIGTERM.
 class CollectorProcess {
 public:
-    // `answer`: ok, fail, empty, stall or alternate (see the collector's usage).
-    explicit CollectorProcess(const std::string& answer = "ok");
+    // `answer`: ok, fail, empty, stall, alternate or slow; `records`: any or strict (see the
+    // collector's usage).
+    explicit CollectorProcess(const std::string& answer = "ok", const std::string& records = "any");
     CollectorProcess(const CollectorProcess&) = delete;
     CollectorProcess& operator=(const CollectorProcess&) = delete;
 

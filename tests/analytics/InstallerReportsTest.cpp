@@ -90,9 +90,12 @@ TEST_F(TrackerTest, TheInstallerFillsTheTrackerFromItsSettings) {
 }
 
 // A crashing installer sends nothing; it leaves what was queued and its crash reports in the staging
-// file, and the next run sends them.
+// file, and the next run sends them. A line torn by an earlier crash costs only itself.
 TEST_F(TrackerTest, CrashReportsAreLeftForTheNextRun) {
     GTEST_FLAG_SET(death_test_style, "fast"); // the child must see this test's folders
+    const std::string tornLine = R"({"_track_id":1,"distinct_id":"d","lib":{"$lib":"cpp"})";
+    std::filesystem::create_directories(dataFolder());
+    TestSupport::WriteFile(stagingFile(), tornLine); // no line end: the crash came in the middle of it
     const std::string closedUrl = refusingUrl("/collect?project=pc");
     EXPECT_EXIT(
         {
@@ -102,8 +105,10 @@ TEST_F(TrackerTest, CrashReportsAreLeftForTheNextRun) {
             raise(SIGSEGV);
         },
         testing::KilledBySignal(SIGSEGV), "");
-    auto staged = stagedRecords();
-    ASSERT_EQ(staged.size(), 3u);
+    auto lines = stagedRecords();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], tornLine);
+    const std::vector<std::string> staged(lines.begin() + 1, lines.end());
     std::vector<Json::Value> records;
     for (const std::string& line : staged)
         records.push_back(ParseJson(line));
@@ -119,8 +124,11 @@ TEST_F(TrackerTest, CrashReportsAreLeftForTheNextRun) {
         EXPECT_GT(record["_track_id"].asInt64(), 0);
         EXPECT_EQ(PropertiesOf(record)["qx_sdk"].asString(), "LinuxCPP");
     }
+    // A collector that removes duplicates by track id keeps both crash records.
+    EXPECT_NE(records[1]["_track_id"], records[2]["_track_id"]);
+    EXPECT_LT(records[1]["time"].asInt64(), records[2]["time"].asInt64());
 
-    CollectorProcess collector;
+    CollectorProcess collector("ok", "strict");
     {
         InstalledTracker tracker(config(collector.url()));
         ReportTask(L"下载器启动", L"", 0.0, kInstall);

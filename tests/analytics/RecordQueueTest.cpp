@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <thread>
 
 using qx_analytics::HttpResponse;
 using qx_analytics::HttpSender;
@@ -17,6 +21,12 @@ namespace {
 
 std::string record(int number) {
     return R"({"n":)" + std::to_string(number) + "}";
+}
+
+// A record as the SDK writes it (a collector can file it), numbered by its track id.
+std::string fullRecord(int number) {
+    return R"({"_track_id":)" + std::to_string(number) +
+           R"(,"distinct_id":"d","lib":{"$lib":"cpp"},"properties":{"n":1},"time":1700000000000,"type":"track"})";
 }
 
 std::vector<std::string> records(int first, int count) {
@@ -80,8 +90,20 @@ TEST(RecordQueue, BatchIsPutBackWhenTheFlushThrows) {
 TEST(RecordQueue, StagingFileIsReadOnceBeforeTheQueueAndWrittenAtClose) {
     TestSupport::TempDir dir;
     const auto staging = dir.path() / "staging.txt";
-    TestSupport::WriteFile(
-        staging, "\r\n{\"s\":1}\r\nnot a record\r\n{\"s\":2}\n[1]\r\n{\"s\":3}\r\n {\"s\":4}\r\n{\"s\":5}");
+    // Lines that are not records are dropped with a line in the log: a cut one would make the collector
+    // refuse every batch it rides in.
+    const std::string notRecords[] = {
+        "not a record",
+        R"({"_track_id":1,"distinct_id":"d","lib":{"$lib":"cpp"})", // cut where an inner object ends
+        R"({"distinct_id":"d","properties":{},"time":1})",          // no type
+        R"({"distinct_id":"d","properties":{"x":nan},"time":1,"type":"track"})",
+        "[1]",
+    };
+    std::string text = "\r\n" + fullRecord(1) + "\r\n";
+    for (const std::string& line : notRecords)
+        text += line + "\r\n";
+    text += fullRecord(2) + "\n" + fullRecord(3) + "\r\n" + fullRecord(4);
+    TestSupport::WriteFile(staging, text);
     std::vector<std::string> posted;
     auto sender = std::make_unique<ScriptedSender>([&](const std::string& body) {
         posted.push_back(body);
@@ -89,17 +111,79 @@ TEST(RecordQueue, StagingFileIsReadOnceBeforeTheQueueAndWrittenAtClose) {
     });
     RecordQueue queue(staging.string(), std::move(sender));
     addAll(queue, records(0, 1021)); // room for the last 3 staged records only
-    TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()); });
+    std::string errors = TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()); });
+    for (const std::string& line : notRecords)
+        EXPECT_NE(errors.find("Analytics staging line dropped, not a record: " + line + "\n"),
+                  std::string::npos)
+            << line;
     EXPECT_EQ(TestSupport::ReadFile(staging), "") << "what was read is in memory now";
-    const auto expected = concat({R"({"s":2})", R"({"s":3})", R"({"s":5})"}, records(0, 1021));
+    const auto expected = concat({fullRecord(2), fullRecord(3), fullRecord(4)}, records(0, 1021));
     EXPECT_EQ(queue.records(), expected);
-    queue.close();
+    EXPECT_TRUE(queue.close());
     std::string lines;
-    for (const std::string& text : expected)
-        lines += text + "\r\n";
+    for (const std::string& record : expected)
+        lines += record + "\r\n";
     EXPECT_EQ(TestSupport::ReadFile(staging), lines);
     EXPECT_FALSE(queue.flush()) << "a closed queue posts nothing";
     EXPECT_EQ(posted.size(), 1u);
+}
+
+// What becomes of a batch by the collector's answer: only a batch that surely did not arrive is posted
+// again in this run.
+TEST(RecordQueue, EachAnswerSettlesTheBatch) {
+    struct Case {
+        int status;
+        bool requestSent;
+        bool queuedAgain; // back at the head, for the next flush
+        bool staged;      // in the staging file at close
+    } cases[] = {
+        {200, true, false, false}, {500, true, true, true}, {503, true, true, true},
+        {204, true, true, true},   {408, true, true, true}, {429, true, true, true},
+        {-1, false, true, true},   {-1, true, false, true}, // no answer to a request that went out
+    };
+    for (const Case& c : cases) {
+        TestSupport::TempDir dir;
+        const auto staging = dir.path() / "staging.txt";
+        int posts = 0;
+        auto sender = std::make_unique<ScriptedSender>([&](const std::string&) {
+            ++posts;
+            HttpResponse response{c.status, "", {}};
+            response.requestSent = c.requestSent;
+            return response;
+        });
+        RecordQueue queue(staging.string(), std::move(sender));
+        addAll(queue, records(0, 3));
+        TestSupport::CaptureStandardError([&] { EXPECT_EQ(queue.flushAll(), c.status == 200); });
+        EXPECT_EQ(queue.records(), c.queuedAgain ? records(0, 3) : std::vector<std::string>{}) << c.status;
+        TestSupport::CaptureStandardError([&] { queue.flushAll(); });
+        EXPECT_EQ(posts, c.queuedAgain ? 2 : 1) << c.status << " " << c.requestSent;
+        EXPECT_TRUE(queue.close());
+        EXPECT_EQ(TestSupport::ReadFile(staging), c.staged ? "{\"n\":0}\r\n{\"n\":1}\r\n{\"n\":2}\r\n" : "")
+            << c.status << " " << c.requestSent;
+    }
+}
+
+// A batch the collector refuses as malformed is split until every good record is delivered; the bad
+// ones are dropped with a line in the log, and nothing arrives twice.
+TEST(RecordQueue, MalformedBatchIsSplitUntilTheGoodRecordsArrive) {
+    CollectorProcess collector("ok", "strict");
+    RecordQueue queue("", std::make_unique<HttpSender>(collector.url()));
+    std::vector<std::string> sent;
+    std::vector<std::string> good;
+    for (int i = 0; i < 33; ++i) {
+        const bool bad = i == 3 || i == 4 || i == 17 || i == 32;
+        sent.push_back(bad ? record(i) : fullRecord(i));
+        if (!bad)
+            good.push_back(sent.back());
+    }
+    addAll(queue, sent);
+    std::string errors = TestSupport::CaptureStandardError([&] { EXPECT_TRUE(queue.flushAll()); });
+    EXPECT_EQ(collector.recordLines(), good);
+    EXPECT_EQ(queue.size(), 0u);
+    for (int bad : {3, 4, 17, 32})
+        EXPECT_NE(errors.find("Analytics record refused by the collector, dropped: " + record(bad) + "\n"),
+                  std::string::npos)
+            << errors;
 }
 
 TEST(BodyEncoding, Steps) {
@@ -156,16 +240,70 @@ TEST(RecordQueue, OnlyStatus200IsSuccess) {
         << errors;
 }
 
-TEST(RecordQueue, StalledCollectorTimesOutAfterThreeSeconds) {
+// A post that went out and got no answer may have been taken: it is not posted again in this run but
+// staged for the next one, so a slow collector gets each record once per run at most.
+TEST(RecordQueue, UnansweredBatchIsStagedNotPostedAgain) {
+    for (const std::string answer : {"stall", "slow"}) {
+        CollectorProcess collector(answer);
+        TestSupport::TempDir dir;
+        const auto staging = dir.path() / "staging.txt";
+        RecordQueue queue(staging.string(), std::make_unique<HttpSender>(collector.url()));
+        addAll(queue, records(0, 2));
+        auto start = std::chrono::steady_clock::now();
+        TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()) << answer; });
+        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GE(seconds, 2.9) << "the 3-second time-out";
+        EXPECT_EQ(queue.size(), 0u);
+        EXPECT_TRUE(queue.flushAll());
+        EXPECT_TRUE(queue.close());
+        EXPECT_EQ(TestSupport::ReadFile(staging), "{\"n\":0}\r\n{\"n\":1}\r\n") << answer;
+        if (answer == "slow") {
+            EXPECT_TRUE(collector.waitForRecords(2));
+        }
+        EXPECT_EQ(collector.requests().size(), 1u) << answer;
+        EXPECT_EQ(collector.recordLines().size(), answer == "slow" ? 2u : 0u);
+    }
+}
+
+// The tracker's shutdown: a post in flight ends by the deadline it is given, not by its own time-out.
+TEST(RecordQueue, PostsEndByTheDeadline) {
     CollectorProcess collector("stall");
     RecordQueue queue("", std::make_unique<HttpSender>(collector.url()));
     addAll(queue, records(0, 2));
-    auto start = std::chrono::steady_clock::now();
-    {
-        TestSupport::Deadline deadline("a post to a stalled collector");
-        TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()); });
-    }
-    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_GE(seconds, 2.9);
-    EXPECT_EQ(queue.records(), records(0, 2));
+    std::thread flusher([&] { TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()); }); });
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return collector.requests().size() == 1; }));
+    auto cut = std::chrono::steady_clock::now();
+    queue.endPostsBy(cut + std::chrono::milliseconds(200));
+    flusher.join();
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count();
+    EXPECT_LT(seconds, 2.5) << "cut short, not left to the 3-second time-out";
+    // Past the deadline nothing more goes out.
+    addAll(queue, records(2, 1));
+    TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()); });
+    EXPECT_EQ(queue.records(), records(2, 1));
+    EXPECT_EQ(collector.requests().size(), 1u);
+}
+
+// A kill or a full disk while the staging file is written leaves the old file whole.
+TEST(RecordQueue, StagingFileIsReplacedWholeOrNotAtAll) {
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child must see this test's folder
+    TestSupport::TempDir dir;
+    const auto staging = dir.path() / "staging.txt";
+    const std::string old = fullRecord(1) + "\r\n" + fullRecord(2) + "\r\n";
+    TestSupport::WriteFile(staging, old);
+    EXPECT_EXIT(
+        {
+            // The disk is full after a few hundred bytes.
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            limit.rlim_cur = limit.rlim_max = 512;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            RecordQueue queue(staging.string(), AnswerWith(500));
+            addAll(queue, records(0, 100));
+            std::exit(queue.close() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(TestSupport::ReadFile(staging), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
+        << "no temporary file left";
 }

@@ -58,3 +58,47 @@ TEST_F(TrackerTest, NoRecordIsLostOrDuplicatedWhileHalfThePostsFail) {
         failed += request.starts_with("500");
     EXPECT_GT(failed, 0);
 }
+
+// The tracker's shutdown is bounded whatever the collector does, and never posts again what the
+// collector may have taken: a collector that never answers gets the records from the next run, one that
+// answers too late gets them once from this run.
+TEST_F(TrackerTest, ShutdownIsBoundedAndPostsEachBatchOnce) {
+    for (const std::string answer : {"stall", "slow"}) {
+        CollectorProcess collector(answer);
+        double shutdownSeconds = 0;
+        TestSupport::CaptureStandardError([&] {
+            auto tracker = config(collector.url()).createTracker();
+            QxContextProperties context;
+            QxEventTask task;
+            task.name = "before-" + answer;
+            tracker->trackTask(task, context);
+            tracker->trackActivity(context); // immediate: the first delivery posts on a detached thread
+            ASSERT_TRUE(TestSupport::WaitUntil([&] { return collector.requests().size() == 1; }));
+            auto start = std::chrono::steady_clock::now();
+            tracker.reset();
+            shutdownSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+        EXPECT_LT(shutdownSeconds, 2.0) << answer;
+        const auto staged = stagedRecords();
+        EXPECT_EQ(staged.size(), 12u) << answer << ": the activity, its 10 profile updates and the task";
+
+        if (answer == "slow") {
+            ASSERT_TRUE(collector.waitForRecords(staged.size()));
+            EXPECT_EQ(collector.recordLines(), staged);
+        }
+        EXPECT_EQ(collector.requests().size(), 1u) << answer;
+        collector.stop();
+
+        CollectorProcess next;
+        {
+            auto tracker = config(next.url()).createTracker();
+            QxContextProperties context;
+            QxEventTask task;
+            task.name = "next";
+            tracker->trackTask(task, context); // deferred: posted by the shutdown
+        }
+        auto delivered = next.recordLines();
+        ASSERT_EQ(delivered.size(), staged.size() + 1) << answer;
+        EXPECT_EQ(std::vector<std::string>(delivered.begin(), delivered.begin() + 12), staged) << answer;
+    }
+}

@@ -1,11 +1,15 @@
 // The JSON text of values and objects, and the string checks applied before a value is stored.
 #include "analytics/sdk/ObjectNode.h"
 #include "analytics/sdk/PropertiesNode.h"
+#include "analytics/sdk/RecordQueue.h"
+#include "analytics/sdk/RecordShape.h"
 #include "analytics/sdk/Validation.h"
 #include "tests/analytics/AnalyticsTestSupport.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 using qx_analytics::ValueNode;
 using qx_analytics::utils::ObjectNode;
@@ -101,4 +105,42 @@ TEST(SdkJson, StringValuesAreCheckedBeforeTheyAreStored) {
     std::string errors = TestSupport::CaptureStandardError([&] { node.setString("long", tooLong); });
     EXPECT_TRUE(node.empty());
     EXPECT_EQ(errors, "String property 'long' is too long, value: " + tooLong + "\n");
+}
+
+// JSON has no NaN and no infinities: such a number is refused like any invalid value, so every record
+// sent stays JSON.
+TEST(SdkJson, NumbersJsonCannotWriteAreRefused) {
+    struct Case {
+        double value;
+        const char* refusal; // empty: accepted
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(),
+         "Number property 'k' is not a finite number, value: nan\n"},
+        {std::numeric_limits<double>::infinity(), "Number property 'k' is not a finite number, value: inf\n"},
+        {-std::numeric_limits<double>::infinity(),
+         "Number property 'k' is not a finite number, value: -inf\n"},
+        {std::numeric_limits<double>::max(), ""},
+        {-0.0, ""},
+    };
+    for (const auto& c : cases) {
+        PropertiesNode node;
+        std::string errors = TestSupport::CaptureStandardError([&] { node.setNumber("k", c.value); });
+        EXPECT_EQ(node.find("k") != nullptr, *c.refusal == '\0') << c.value;
+        EXPECT_EQ(errors, c.refusal);
+    }
+
+    SdkSession sdk;
+    PropertiesNode properties;
+    TestSupport::CaptureStandardError([&] {
+        properties.setNumber("fine", 2.5);
+        properties.setNumber("broken", std::numeric_limits<double>::quiet_NaN());
+        qx_analytics::Sdk::Track("Event", properties);
+        qx_analytics::Sdk::ProfileSet("qx_consumption", std::numeric_limits<double>::infinity());
+    });
+    const auto queued = qx_analytics::Sdk::Queue()->records();
+    ASSERT_EQ(queued.size(), 2u);
+    for (const std::string& record : queued)
+        EXPECT_TRUE(qx_analytics::IsRecord(record)) << record;
+    EXPECT_NE(queued[0].find(R"("fine":2.5)"), std::string::npos);
+    EXPECT_EQ(queued[0].find("broken"), std::string::npos);
 }

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
 // A silent installation reports the user's path exactly as the window would.
 TEST(SilentInstallReports, TheInstallationsPathReachesTheCollector) {
     CollectorProcess collector;
@@ -46,4 +51,127 @@ TEST(SilentInstallReports, ARunWithTheCollectorDownIsDeliveredByTheNextRun) {
     for (const Json::Value& record : restarted.records())
         successes += PropertiesOf(record)["qx_task_name"].asString() == "安装成功";
     EXPECT_EQ(successes, 2);
+}
+
+namespace {
+
+const std::string kAnalyticsOn = "-isenableappanalytics=true -analyticsurl=";
+
+std::filesystem::path StagingFile(const TestSupport::SilentMachine& machine) {
+    return machine.homeDir() / ".local/share/QXLocal/Tovaclip.downloader/Tovaclip.downloader_QXSStaging.txt";
+}
+
+std::vector<std::string> NonEmptyLines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::string& line : TestSupport::SplitLines(text)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+int Count(const std::vector<std::string>& lines, const std::string& line) {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+}
+
+int Successes(const CollectorProcess& collector) {
+    int successes = 0;
+    for (const Json::Value& record : collector.records())
+        successes += PropertiesOf(record)["qx_task_name"].asString() == "安装成功";
+    return successes;
+}
+
+// A whole silent installation, timed from start to exit.
+double TimedInstall(TestSupport::SilentMachine& machine, const std::string& options) {
+    auto start = std::chrono::steady_clock::now();
+    auto run = machine.install("", options);
+    EXPECT_EQ(run.status, 0) << run.output;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+// A staged line cut by a crash is dropped when it is read; it no longer makes the collector refuse
+// every batch it rides in, and every good record arrives once.
+TEST(SilentInstallReports, ACutStagedLineCostsOnlyItself) {
+    TestSupport::SilentMachine machine;
+    std::string downUrl;
+    {
+        CollectorProcess down;
+        downUrl = down.url();
+    }
+    ASSERT_EQ(machine.install("", kAnalyticsOn + downUrl).status, 0);
+    const auto staged = NonEmptyLines(TestSupport::ReadFile(StagingFile(machine)));
+    ASSERT_GE(staged.size(), 2u);
+    // The first record cut where its "lib" object ends: it still starts with '{' and ends with '}'.
+    const std::string cut = staged[0].substr(0, staged[0].find(",\"properties\":"));
+    ASSERT_EQ(cut.back(), '}');
+    std::string text = staged[0] + "\r\n" + cut + "\r\n";
+    for (size_t i = 1; i < staged.size(); ++i)
+        text += staged[i] + "\r\n";
+    TestSupport::WriteFile(StagingFile(machine), text);
+
+    CollectorProcess collector("ok", "strict");
+    ASSERT_EQ(machine.install("", kAnalyticsOn + collector.url()).status, 0);
+    const auto delivered = collector.recordLines();
+    for (const std::string& line : staged)
+        EXPECT_EQ(Count(delivered, line), 1) << line;
+    EXPECT_EQ(std::set<std::string>(delivered.begin(), delivered.end()).size(), delivered.size());
+    EXPECT_EQ(Successes(collector), 2);
+    EXPECT_EQ(NonEmptyLines(TestSupport::ReadFile(StagingFile(machine))), std::vector<std::string>{});
+}
+
+// A collector that never answers: the installer ends at most 3 seconds later than the same run without
+// analytics, and the next run delivers its records once.
+TEST(SilentInstallReports, ASilentCollectorDoesNotHoldTheExitUp) {
+    TestSupport::SilentMachine withoutAnalytics;
+    const double baseline = TimedInstall(withoutAnalytics, "");
+
+    TestSupport::SilentMachine machine;
+    CollectorProcess silent("stall");
+    const double withSilentCollector = TimedInstall(machine, kAnalyticsOn + silent.url());
+    std::printf("exit after %.2f s without analytics, %.2f s with a silent collector (+%.2f s, x%.2f)\n",
+                baseline, withSilentCollector, withSilentCollector - baseline,
+                withSilentCollector / baseline);
+    EXPECT_LT(withSilentCollector, baseline + 3.0);
+    EXPECT_LE(silent.requests().size(), 1u) << "one bounded attempt at exit";
+    const auto staged = NonEmptyLines(TestSupport::ReadFile(StagingFile(machine)));
+    EXPECT_FALSE(staged.empty());
+    silent.stop();
+
+    CollectorProcess collector;
+    ASSERT_EQ(machine.install("", kAnalyticsOn + collector.url()).status, 0);
+    const auto delivered = collector.recordLines();
+    for (const std::string& line : staged)
+        EXPECT_EQ(Count(delivered, line), 1) << line;
+    EXPECT_EQ(std::set<std::string>(delivered.begin(), delivered.end()).size(), delivered.size());
+    EXPECT_EQ(Successes(collector), 2);
+}
+
+// Every record gives the size of the screen of the display the installer finds, 0 without one.
+TEST(SilentInstallReports, ScreenSizeComesFromTheDisplay) {
+    struct Case {
+        const char* runner;
+        int width;
+        int height;
+    } cases[] = {
+        {"env -u DISPLAY", 0, 0},
+        {"xvfb-run -a -s '-screen 0 1024x768x24 -nolisten tcp'", 1024, 768},
+    };
+    for (const Case& c : cases) {
+        TestSupport::SilentMachine machine;
+        CollectorProcess collector;
+        auto run =
+            TestSupport::RunCommand(std::string(c.runner) + " " +
+                                    machine.commandLine("", kAnalyticsOn + collector.url(), true) + " 2>&1");
+        ASSERT_EQ(run.status, 0) << c.runner << "\n" << run.output;
+        const auto records = collector.records();
+        ASSERT_FALSE(records.empty()) << c.runner;
+        for (const Json::Value& record : records) {
+            EXPECT_EQ(PropertiesOf(record)["$screen_width"].asInt(), c.width) << c.runner;
+            EXPECT_EQ(PropertiesOf(record)["$screen_height"].asInt(), c.height) << c.runner;
+        }
+    }
 }

@@ -17,6 +17,7 @@ public:
 
     DownloadServer& server() { return *m_Server; }
     std::filesystem::path installDir() const { return m_Root.path() / "programs" / "Tovaclip"; }
+    std::filesystem::path homeDir() const { return m_Root.path() / "home"; }
     std::string url() const { return m_Server->url("/redirect/1/setup.exe"); }
 
     // Runs TovaclipSetup -silent=true against the server, with `environment` (for example

@@ -7,11 +7,9 @@ struct Named {
     Answer answer;
     const char* name;
 };
-constexpr Named kNames[] = {{Answer::Ok, "ok"},
-                            {Answer::Fail, "fail"},
-                            {Answer::Empty, "empty"},
-                            {Answer::Stall, "stall"},
-                            {Answer::Alternate, "alternate"}};
+constexpr Named kNames[] = {
+    {Answer::Ok, "ok"},       {Answer::Fail, "fail"},           {Answer::Empty, "empty"},
+    {Answer::Stall, "stall"}, {Answer::Alternate, "alternate"}, {Answer::Slow, "slow"}};
 
 } // namespace
 

@@ -162,6 +162,18 @@ std::optional<std::vector<std::string>> SplitRecords(std::string_view json) {
     return records;
 }
 
+bool IsFileableRecord(std::string_view record) {
+    Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value value;
+    std::string errors;
+    if (!reader->parse(record.data(), record.data() + record.size(), &value, &errors) || !value.isObject())
+        return false;
+    return value["type"].isString() && value["distinct_id"].isString() && value["_track_id"].isInt64() &&
+           value["time"].isInt64() && value["properties"].isObject();
+}
+
 DecodedBatch DecodeBody(std::string_view body) {
     DecodedBatch batch;
     std::optional<std::string_view> data;

@@ -16,6 +16,9 @@ struct DecodedBatch {
 };
 
 DecodedBatch DecodeBody(std::string_view body);
+// Whether one element of a batch is a record the collector can file: a string "type" and
+// "distinct_id", an integer "_track_id" and "time", an object "properties".
+bool IsFileableRecord(std::string_view record);
 
 // The single steps, for the tests of the collector itself.
 std::optional<std::string> PercentDecode(std::string_view text);

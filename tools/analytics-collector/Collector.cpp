@@ -42,22 +42,35 @@ void Collector::install(httplib::Server& server) {
             return status + "\t" + std::to_string(batch.records.size()) + "\t" + target + "\t" +
                    request.get_header_value("User-Agent") + "\t" + request.get_header_value("Content-Type");
         };
+        if (batch.error.empty() && m_StrictRecords)
+            for (const std::string& record : batch.records)
+                if (!IsFileableRecord(record)) {
+                    batch.error = "not a record: " + record;
+                    break;
+                }
         if (!batch.error.empty()) {
             logRequest(describe("400"));
             response.status = 400;
             response.set_content(batch.error + "\n", "text/plain");
             return;
         }
-        switch (nextAnswer()) {
+        const Answer answer = nextAnswer();
+        if (answer == Answer::Slow) {
+            logRequest(describe("slow")); // on arrival, like a stalled post
+            waitForStop(std::chrono::milliseconds(kSlowAnswerMilliseconds));
+        }
+        switch (answer) {
         case Answer::Ok:
         case Answer::Alternate:
+        case Answer::Slow:
             if (!appendRecords(batch.records)) {
                 logRequest(describe("500"));
                 response.status = 500;
                 response.set_content("cannot write the records\n", "text/plain");
                 return;
             }
-            logRequest(describe("200"));
+            if (answer != Answer::Slow)
+                logRequest(describe("200"));
             response.status = 200;
             response.set_content("ok\n", "text/plain");
             return;
@@ -72,7 +85,7 @@ void Collector::install(httplib::Server& server) {
             return;
         case Answer::Stall:
             logRequest(describe("stall"));
-            waitForStop();
+            waitForStop(std::nullopt);
             response.status = 503;
             return;
         }
@@ -110,9 +123,12 @@ bool Collector::appendRecords(const std::vector<std::string>& records) {
     return static_cast<bool>(file);
 }
 
-void Collector::waitForStop() {
+void Collector::waitForStop(std::optional<std::chrono::milliseconds> longest) {
     std::unique_lock lock(m_Lock);
-    m_Stopped.wait(lock, [this] { return m_Stopping; });
+    if (longest)
+        m_Stopped.wait_for(lock, *longest, [this] { return m_Stopping; });
+    else
+        m_Stopped.wait(lock, [this] { return m_Stopping; });
 }
 
 } // namespace AnalyticsCollector

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     }
 
     ToolCommon::BlockStopSignals();
-    Collector collector(options.out, options.answer);
+    Collector collector(options.out, options.answer, options.strictRecords);
     httplib::Server server;
     server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
     collector.install(server);

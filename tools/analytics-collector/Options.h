@@ -11,6 +11,7 @@ struct Options {
     std::filesystem::path out;
     int port{0}; // 0: any free port
     Answer answer{Answer::Ok};
+    bool strictRecords{false};
     bool help{false};
 };
 
