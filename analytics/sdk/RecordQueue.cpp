@@ -33,7 +33,7 @@ void RecordQueue::add(std::string record) {
 }
 
 bool RecordQueue::flush() {
-    std::lock_guard flushLock(m_FlushLock);
+    std::lock_guard flushLock(m_FlushLock); // one batch in flight; taken before the queue lock
     RecordSender* sender = nullptr;
     std::vector<std::string> batch;
     {
