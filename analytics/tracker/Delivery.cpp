@@ -63,13 +63,20 @@ void Delivery::run(Shared& shared, bool immediate) {
         shared.pending.fetch_add(1); // counted even while stopping: the last delivery looks at it
         return;
     }
-    // Once shutdown began, the last delivery posts what is pending itself.
-    for (int attempt = 0; attempt < kAttempts && shared.pending.load() > 0 && !shared.stopping; ++attempt) {
+    flushPending(shared, false);
+}
+
+void Delivery::flushPending(Shared& shared, bool lastDelivery) {
+    // Once shutdown began, a detached delivery stops: the last delivery posts what is pending itself,
+    // trying again at once since its posts end by the shutdown's deadline anyway.
+    for (int attempt = 0;
+         attempt < kAttempts && shared.pending.load() > 0 && (lastDelivery || !shared.stopping); ++attempt) {
         if (qx_analytics::Sdk::FlushAll()) {
             shared.pending.exchange(0);
             return;
         }
-        std::this_thread::sleep_for(kPause);
+        if (!lastDelivery)
+            std::this_thread::sleep_for(kPause);
     }
 }
 
@@ -83,8 +90,7 @@ void Delivery::shutdown() {
         m_Shared->threadsDone.wait(lock, [&] { return m_Shared->runningThreads == 0; });
     }
     std::lock_guard delivery(m_Shared->deliveryMutex);
-    if (m_Shared->pending.load() > 0 && qx_analytics::Sdk::FlushAll())
-        m_Shared->pending.exchange(0);
+    flushPending(*m_Shared, true);
 }
 
 } // namespace quxin::tracking

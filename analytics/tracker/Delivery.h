@@ -31,8 +31,8 @@ public:
     int pending() const;
     void request(bool immediate);
 
-    // One bounded attempt to post what is pending (see kLastDeliveryTime). Requests made afterwards do
-    // nothing; what was not delivered stays queued for the staging file.
+    // The last delivery: up to three flushes of what is pending, all ended by kLastDeliveryTime.
+    // Requests made afterwards do nothing; what was not delivered stays queued for the staging file.
     void shutdown();
 
 private:
@@ -46,6 +46,8 @@ private:
     };
 
     static void run(Shared& shared, bool immediate);
+    // Up to kAttempts flushes while work is pending; the first that succeeds clears it.
+    static void flushPending(Shared& shared, bool lastDelivery);
 
     std::shared_ptr<Shared> m_Shared;
 };
