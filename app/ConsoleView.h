@@ -2,6 +2,7 @@
 
 #include "app/EventLoop.h"
 #include "install/InstallView.h"
+#include "ui/Language.h"
 
 // The silent mode's view: no window, every event, message and progress update printed as one line on
 // standard output, questions answered as the unattended run needs, and the run ended with its outcome.
@@ -27,6 +28,8 @@ public:
     void SetTimer(int, uint32_t) override {}
     void PumpMessages() override {}
     void Close() override;
+    // The texts the window would show (the low-disk refusal among them), from the same table.
+    std::wstring InterfaceText(int id) override { return UiLib::InterfaceText(id); }
 
 private:
     void finish(int exitCode);
