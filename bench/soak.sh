@@ -7,8 +7,9 @@
 #     line has installed, and counts as a success);
 #   - after a success: the product's files are there, the product is the package that was served
 #     (same MD5), and the registry values and the hand-over file name the installation;
-#   - after a failure: the registry is as before the run, and no part file, package copy or
-#     temporary folder is left;
+#   - after a failure: the registry is as before the run, and no part file or package copy is left;
+#     the installer's temporary folder stays, as it does on every machine, holding at most the
+#     earlier uninstaller's copy (it is kept for the next run);
 #   - no run takes longer than BOUND seconds (default 180; the stall fault waits for the
 #     downloader's low-speed abort).
 # Prints one summary line ending in "N runs, S installed, F failed cleanly, V violations"; exits
@@ -108,7 +109,8 @@ for run in $(seq "$runs"); do
     ((elapsed > longest)) && longest=$elapsed
     curl -sf --data-binary "" "$base/_control/fault?path=/$digest/setup.exe&faults=" >/dev/null
 
-    leftovers="$(find "$install_dir" -maxdepth 1 -name '__Package_*' 2>/dev/null; [ -e "$temp_folder" ] && echo "$temp_folder")" || true
+    leftovers="$(find "$install_dir" -maxdepth 1 -name '__Package_*' 2>/dev/null
+        find "$temp_folder" -mindepth 1 -maxdepth 1 ! -name Tovaclip_un_asa.exe 2>/dev/null)" || true
     case "$status" in
     0)
         [ "$behaviour" != failline ] && [ "$behaviour" != crash ] || problems+=("success after a failing package")
