@@ -70,3 +70,16 @@ ${registrations}} // namespace
   target_sources(${target} PRIVATE ${source})
   target_link_libraries(${target} PRIVATE platform)
 endfunction()
+
+# tovaclip_embed_skin(<target> <skin folder> [<type> <name> <file>]...): packs the skin folder with
+# skin-pack at build time and embeds the package as the target's resource "ZIPRES" 147, the road the
+# installer's own skin takes; further resources go on as for tovaclip_embed_resources.
+function(tovaclip_embed_skin target folder)
+  file(GLOB_RECURSE skin_files CONFIGURE_DEPENDS ${folder}/*)
+  set(package ${CMAKE_CURRENT_BINARY_DIR}/${target}-skin.7z)
+  add_custom_command(OUTPUT ${package}
+    COMMAND skin-pack ${folder} ${package}
+    DEPENDS skin-pack ${skin_files}
+    COMMENT "Packing the skin of ${target}")
+  tovaclip_embed_resources(${target} ZIPRES 147 ${package} ${ARGN})
+endfunction()
