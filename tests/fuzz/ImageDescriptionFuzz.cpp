@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    UiLib::ImageDrawSpec spec(Platform::FromUtf8(FuzzInput::Bytes(data, size)));
+    UiLib::ImageDrawSpec drawing(Platform::FromUtf8(FuzzInput::Bytes(data, size)));
     UiLib::CWindowManagerUI manager;
     Platform::Surface surface(48, 40);
     Platform::Canvas canvas(surface);
-    UiLib::DrawImage(canvas, manager, {4, 3, 44, 37}, {0, 0, 48, 40}, spec);
+    UiLib::DrawImage(canvas, manager, {4, 3, 44, 37}, {0, 0, 48, 40}, drawing);
     return 0;
 }
