@@ -83,6 +83,16 @@ int Successes(const CollectorProcess& collector) {
     return successes;
 }
 
+// The collector got every staged record exactly once, no record twice, and the success of both runs.
+void ExpectEachStagedRecordDeliveredOnce(const CollectorProcess& collector,
+                                         const std::vector<std::string>& staged) {
+    const auto delivered = collector.recordLines();
+    for (const std::string& line : staged)
+        EXPECT_EQ(Count(delivered, line), 1) << line;
+    EXPECT_EQ(std::set<std::string>(delivered.begin(), delivered.end()).size(), delivered.size());
+    EXPECT_EQ(Successes(collector), 2);
+}
+
 // A whole silent installation, timed from start to exit.
 double TimedInstall(TestSupport::SilentMachine& machine, const std::string& options) {
     auto start = std::chrono::steady_clock::now();
@@ -115,11 +125,7 @@ TEST(SilentInstallReports, ACutStagedLineCostsOnlyItself) {
 
     CollectorProcess collector("ok", "strict");
     ASSERT_EQ(machine.install("", kAnalyticsOn + collector.url()).status, 0);
-    const auto delivered = collector.recordLines();
-    for (const std::string& line : staged)
-        EXPECT_EQ(Count(delivered, line), 1) << line;
-    EXPECT_EQ(std::set<std::string>(delivered.begin(), delivered.end()).size(), delivered.size());
-    EXPECT_EQ(Successes(collector), 2);
+    ExpectEachStagedRecordDeliveredOnce(collector, staged);
     EXPECT_EQ(NonEmptyLines(TestSupport::ReadFile(StagingFile(machine))), std::vector<std::string>{});
 }
 
@@ -143,11 +149,7 @@ TEST(SilentInstallReports, ASilentCollectorDoesNotHoldTheExitUp) {
 
     CollectorProcess collector;
     ASSERT_EQ(machine.install("", kAnalyticsOn + collector.url()).status, 0);
-    const auto delivered = collector.recordLines();
-    for (const std::string& line : staged)
-        EXPECT_EQ(Count(delivered, line), 1) << line;
-    EXPECT_EQ(std::set<std::string>(delivered.begin(), delivered.end()).size(), delivered.size());
-    EXPECT_EQ(Successes(collector), 2);
+    ExpectEachStagedRecordDeliveredOnce(collector, staged);
 }
 
 // Every record gives the size of the screen of the display the installer finds, 0 without one.
