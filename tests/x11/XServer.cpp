@@ -76,6 +76,7 @@ XServer::XServer(Desktop desktop) : m_Desktop(desktop) {
     if (desktop != Desktop::Bare) {
         m_WindowManager = Spawn("openbox --sm-disable >/dev/null 2>&1");
         WaitForSelectionOrProperty(false, "_NET_SUPPORTING_WM_CHECK");
+        WaitForManagedWindow();
     }
     if (desktop == Desktop::Composited) {
         m_Compositor = Spawn("xcompmgr >/dev/null 2>&1");
@@ -142,4 +143,30 @@ void XServer::WaitForSelectionOrProperty(bool selection, const char* name) {
     XCloseDisplay(display);
     if (!ready)
         throw std::runtime_error(std::string("the desktop did not come up: ") + name);
+}
+
+// The window manager announces itself on the root before it handles requests, and a window mapped in
+// between is never shown. A probe window asks to be mapped again until the window manager shows it:
+// from then on it manages every window.
+void XServer::WaitForManagedWindow() {
+    Display* display = XOpenDisplay(m_Display.c_str());
+    if (!display)
+        throw std::runtime_error("cannot connect to Xvfb");
+    const Window probe = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    auto shown = [&] {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, probe, &attributes) && attributes.map_state == IsViewable;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool managed = false;
+    while (!managed && std::chrono::steady_clock::now() < deadline) {
+        XMapWindow(display, probe);
+        XSync(display, False);
+        managed =
+            TestSupport::WaitUntil(shown, std::chrono::milliseconds(250), std::chrono::milliseconds(10));
+    }
+    XDestroyWindow(display, probe);
+    XCloseDisplay(display);
+    if (!managed)
+        throw std::runtime_error("the window manager shows no window");
 }

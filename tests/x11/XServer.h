@@ -26,6 +26,7 @@ public:
 
 private:
     void WaitForSelectionOrProperty(bool selection, const char* name);
+    void WaitForManagedWindow();
     void MapCharacterKeys(const std::vector<wchar_t>& characters);
 
     Desktop m_Desktop;
