@@ -40,6 +40,25 @@ std::string Describe(Platform::WindowHandle handle) {
 
 } // namespace
 
+TEST(X11Placement, AQuestionWindowOpensCentredOverItsOwner) {
+    Frame owner(kOwnerLayout);
+    const Platform::WindowHandle ownerHandle = owner.Open(Platform::kNoWindow, 500, 300);
+    ASSERT_TRUE(PumpUntil([&] { return OnScreenWhereTheWindowSystemSays(ownerHandle); }))
+        << Describe(ownerHandle);
+
+    // As the message windows open: made visible with no place of its own, sized by its layout, then
+    // centred over the owner.
+    Frame question(LR"(<Window size="200,100"><VerticalLayout bkcolor="#FF000000"/></Window>)");
+    const Platform::WindowHandle handle =
+        question.Create(ownerHandle, L"question", 0x10CF0000, 0, {0, 0, 0, 0});
+    ASSERT_NE(handle, Platform::kNoWindow);
+    question.CenterWindow();
+    const Rect expected{600, 400, 800, 500};
+    EXPECT_EQ(Platform::GetWindowRect(handle), expected);
+    EXPECT_TRUE(PumpUntil([&] { return OnScreenWhereTheWindowSystemSays(handle); })) << Describe(handle);
+    EXPECT_EQ(ServerRect(handle), expected);
+}
+
 TEST(X11Placement, TheFirstClickAfterTheDesktopRestoresTheWindowCounts) {
     if (Server().desktop() == XServer::Desktop::Bare)
         GTEST_SKIP() << "only a window manager minimises and restores";

@@ -336,7 +336,7 @@ void X11Display::showWindow(WindowHandle window, bool visible) {
         XMapRaised(m_Impl->display, found->xid);
         // Without a window manager the position given at creation is the one kept; with one it
         // may have placed the window itself, so it is asked again.
-        XMoveWindow(m_Impl->display, found->xid, found->rect.left, found->rect.top);
+        m_Impl->requestPlace(*found);
     } else {
         XUnmapWindow(m_Impl->display, found->xid);
         // The window manager learns of the withdrawal through a synthetic unmap.
@@ -358,10 +358,17 @@ void X11Display::moveWindow(WindowHandle window, const Rect& rect) {
     found->rect = rect;
     if (sized)
         m_Impl->releaseShm(*found);
-    m_Impl->setPlacementHints(*found);
-    XMoveResizeWindow(m_Impl->display, found->xid, rect.left, rect.top, std::max(rect.width(), 1),
-                      std::max(rect.height(), 1));
+    m_Impl->requestPlace(*found);
     XFlush(m_Impl->display);
+}
+
+void X11Display::Impl::requestPlace(X11Window& window) {
+    setPlacementHints(window);
+    const Point place{window.rect.left, window.rect.top};
+    if (window.askedPlaces.empty() || window.askedPlaces.back() != place)
+        window.askedPlaces.push_back(place);
+    XMoveResizeWindow(display, window.xid, window.rect.left, window.rect.top,
+                      std::max(window.rect.width(), 1), std::max(window.rect.height(), 1));
 }
 
 void X11Display::setRegion(WindowHandle window, const std::optional<WindowRegion>& region) {

@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace Platform {
@@ -65,6 +66,23 @@ InputEvent Input(InputEvent::Kind kind, WindowHandle window, Point point = {}) {
     event.window = window;
     event.point = point;
     return event;
+}
+
+// Our move requests are answered in their order, each by one notification or more (the server's, the
+// window manager's when it frames and places the window, its answer to the request). Until the last
+// request is answered, a place one of the earlier ones asked for is the late answer to that one, not
+// a move by the desktop. Any other place is the desktop's: it overrides what we asked for.
+bool AnswersOwnRequest(std::vector<Point>& asked, Point place) {
+    if (asked.empty())
+        return false;
+    if (place == asked.back()) {
+        asked.clear();
+        return true;
+    }
+    if (std::find(asked.begin(), asked.end(), place) != asked.end())
+        return true;
+    asked.clear();
+    return false;
 }
 
 } // namespace
@@ -177,19 +195,20 @@ void X11Display::Impl::handleEvent(XEvent& event) {
         if (focus == handle)
             focusNow(*window);
         return;
+    case ReparentNotify:
+        window->framed = event.xreparent.parent != root;
+        return;
     case ConfigureNotify: {
-        // The window manager's frame makes the window's own position relative to it; the root
-        // coordinates are what the window system keeps.
-        int left = event.xconfigure.x;
-        int top = event.xconfigure.y;
-        if (!event.xconfigure.send_event) {
-            Window child = 0;
-            XTranslateCoordinates(display, window->xid, root, 0, 0, &left, &top, &child);
-        }
-        if (left != window->rect.left || top != window->rect.top) {
-            window->rect = Offset(window->rect, left - window->rect.left, top - window->rect.top);
-            DeliverInput(Input(Kind::Moved, handle, {left, top}));
-        }
+        // Inside a frame the server reports the window's place relative to the frame; where it is on
+        // the screen the window manager tells in a notification of its own.
+        if (window->framed && !event.xconfigure.send_event)
+            return;
+        const Point place{event.xconfigure.x, event.xconfigure.y};
+        if (AnswersOwnRequest(window->askedPlaces, place) ||
+            place == Point{window->rect.left, window->rect.top})
+            return;
+        window->rect = Offset(window->rect, place.x - window->rect.left, place.y - window->rect.top);
+        DeliverInput(Input(Kind::Moved, handle, place));
         return;
     }
     case PropertyNotify: {

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Platform {
 
@@ -23,6 +24,9 @@ struct X11Window {
     bool minimised = false;  // iconified (by us or by the window manager)
     long wmState = 0;        // the window manager's last WM_STATE (0 withdrawn, 1 normal, 3 iconic)
     long awaitedWmState = 0; // the state our own last request will bring, until it is seen
+    bool framed = false;     // inside a window manager's frame rather than directly on the root
+    // Places our own move requests asked for, oldest first, until the answer to the last one is seen.
+    std::vector<Point> askedPlaces;
     // Shared-memory picture of the window's size for presenting; none when the server is remote.
     XImage* shmImage = nullptr;
     XShmSegmentInfo shmInfo{};
@@ -68,6 +72,8 @@ struct X11Display::Impl {
     void releaseShm(X11Window& window);
     // Tells the window manager where the window is to be placed: its current rectangle.
     void setPlacementHints(const X11Window& window);
+    // Asks the server (or the window manager) to put the window where its rectangle says.
+    void requestPlace(X11Window& window);
     void present(X11Window& window, const Surface& pixels, const Rect& dirty);
     // Puts the shadow right below its owner's top-level window (the window manager's frame if any).
     void stackBelowOwner(const X11Shadow& shadow, const X11Window& owner);
