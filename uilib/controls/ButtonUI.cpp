@@ -38,34 +38,12 @@ void CButtonUI::SetEnabled(bool enabled) {
         m_ButtonState = 0;
 }
 
-void CButtonUI::SetNormalImage(const std::wstring& image) {
-    m_NormalImage.setText(image);
-    Invalidate();
-}
-
-void CButtonUI::SetHotImage(const std::wstring& image) {
-    m_HotImage.setText(image);
-    Invalidate();
-}
-
 void CButtonUI::SetPushedImage(const std::wstring& image) {
-    m_PushedImage.setText(image);
-    Invalidate();
-}
-
-void CButtonUI::SetFocusedImage(const std::wstring& image) {
-    m_FocusedImage.setText(image);
-    Invalidate();
-}
-
-void CButtonUI::SetDisabledImage(const std::wstring& image) {
-    m_DisabledImage.setText(image);
-    Invalidate();
+    SetImage(m_PushedImage, image);
 }
 
 void CButtonUI::SetForeImage(const std::wstring& image) {
-    m_ForeImage.setText(image);
-    Invalidate();
+    SetImage(m_ForeImage, image);
 }
 
 void CButtonUI::SetHotTextColor(std::uint32_t argb) {
@@ -79,16 +57,8 @@ void CButtonUI::SetPushedTextColor(std::uint32_t argb) {
 }
 
 void CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value) {
-    if (name == L"normalimage")
-        SetNormalImage(value);
-    else if (name == L"hotimage")
-        SetHotImage(value);
-    else if (name == L"pushedimage")
+    if (name == L"pushedimage")
         SetPushedImage(value);
-    else if (name == L"focusedimage")
-        SetFocusedImage(value);
-    else if (name == L"disabledimage")
-        SetDisabledImage(value);
     else if (name == L"foreimage")
         SetForeImage(value);
     else if (name == L"hotforeimage")
@@ -110,7 +80,7 @@ void CButtonUI::SetAttribute(const std::wstring& name, const std::wstring& value
     else if (name == L"fadedelta")
         m_FadeStep = ParseInt(value);
     else
-        CLabelUI::SetAttribute(name, value);
+        StateImageLabel::SetAttribute(name, value);
 }
 
 void CButtonUI::DoEvent(ControlEvent& event) {
@@ -182,24 +152,21 @@ void CButtonUI::PaintText(Platform::Canvas& canvas) {
 }
 
 void CButtonUI::PaintStatusImage(Platform::Canvas& canvas, const Rect& paint) {
-    // The state's own image, or else the normal one.
-    auto stateImage = [&](std::uint32_t bkColor, ImageDrawSpec& image) {
-        DrawColor(canvas, m_Pos, bkColor);
-        if (image.empty() || !DrawImage(canvas, paint, image))
-            DrawImage(canvas, paint, m_NormalImage);
-    };
     if (!IsEnabled()) {
-        stateImage(m_DisabledBkColor, m_DisabledImage);
+        DrawColor(canvas, m_Pos, m_DisabledBkColor);
+        DrawStateImage(canvas, paint, m_DisabledImage);
     } else if (m_ButtonState & ControlState::kPushed) {
-        stateImage(m_PushedBkColor, m_PushedImage);
+        DrawColor(canvas, m_Pos, m_PushedBkColor);
+        DrawStateImage(canvas, paint, m_PushedImage);
         if (!m_PushedForeImage.empty() && DrawImage(canvas, paint, m_PushedForeImage))
             return;
     } else if (m_ButtonState & ControlState::kHot) {
-        stateImage(m_HotBkColor, m_HotImage);
+        DrawColor(canvas, m_Pos, m_HotBkColor);
+        DrawStateImage(canvas, paint, m_HotImage);
         if (!m_HotForeImage.empty() && DrawImage(canvas, paint, m_HotForeImage))
             return;
-    } else if (!(IsFocused() && !m_FocusedImage.empty() && DrawImage(canvas, paint, m_FocusedImage))) {
-        DrawImage(canvas, paint, m_NormalImage);
+    } else {
+        DrawStateImage(canvas, paint, IsFocused() ? m_FocusedImage : m_NormalImage);
     }
     DrawImage(canvas, paint, m_ForeImage);
 }

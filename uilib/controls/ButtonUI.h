@@ -1,12 +1,12 @@
 #pragma once
 
-#include "uilib/controls/LabelUI.h"
+#include "uilib/controls/StateImageLabel.h"
 
 namespace UiLib {
 
 // A label that can be pressed: state images and colours for hot, pushed, focused and disabled, and
 // "click" when released over itself or activated from the keyboard.
-class CButtonUI : public CLabelUI {
+class CButtonUI : public StateImageLabel {
 public:
     CButtonUI();
     std::wstring GetClass() const override { return L"Button"; }
@@ -16,13 +16,8 @@ public:
     bool Activate() override;
     void SetEnabled(bool enabled = true) override;
 
-    void SetNormalImage(const std::wstring& image);
-    void SetHotImage(const std::wstring& image);
     void SetPushedImage(const std::wstring& image);
-    void SetFocusedImage(const std::wstring& image);
-    void SetDisabledImage(const std::wstring& image);
     void SetForeImage(const std::wstring& image);
-    const std::wstring& GetNormalImage() const { return m_NormalImage.text(); }
     const std::wstring& GetForeImage() const { return m_ForeImage.text(); }
     void SetHotTextColor(std::uint32_t argb);
     void SetPushedTextColor(std::uint32_t argb);
@@ -39,11 +34,7 @@ protected:
     void SetState(unsigned bits, bool on);
 
     unsigned m_ButtonState = 0;
-    ImageDrawSpec m_NormalImage;
-    ImageDrawSpec m_HotImage;
     ImageDrawSpec m_PushedImage;
-    ImageDrawSpec m_FocusedImage;
-    ImageDrawSpec m_DisabledImage;
     ImageDrawSpec m_ForeImage;
     ImageDrawSpec m_HotForeImage;
     ImageDrawSpec m_PushedForeImage;

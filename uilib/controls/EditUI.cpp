@@ -65,26 +65,6 @@ void CEditUI::SetMaxChar(int maxChar) {
     m_MaxChar = std::max(maxChar, 0);
 }
 
-void CEditUI::SetNormalImage(const std::wstring& image) {
-    m_NormalImage.setText(image);
-    Invalidate();
-}
-
-void CEditUI::SetHotImage(const std::wstring& image) {
-    m_HotImage.setText(image);
-    Invalidate();
-}
-
-void CEditUI::SetFocusedImage(const std::wstring& image) {
-    m_FocusedImage.setText(image);
-    Invalidate();
-}
-
-void CEditUI::SetDisabledImage(const std::wstring& image) {
-    m_DisabledImage.setText(image);
-    Invalidate();
-}
-
 void CEditUI::SetNativeEditBkColor(std::uint32_t argb) {
     m_NativeBkColor = argb;
     Invalidate();
@@ -127,14 +107,6 @@ void CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
         SetNumberOnly(ParseBool(value));
     else if (name == L"maxchar")
         SetMaxChar(ParseInt(value));
-    else if (name == L"normalimage")
-        SetNormalImage(value);
-    else if (name == L"hotimage")
-        SetHotImage(value);
-    else if (name == L"focusedimage")
-        SetFocusedImage(value);
-    else if (name == L"disabledimage")
-        SetDisabledImage(value);
     else if (name == L"nativebkcolor")
         SetNativeEditBkColor(ParseColour(value));
     else if (name == L"nativetextcolor")
@@ -144,7 +116,7 @@ void CEditUI::SetAttribute(const std::wstring& name, const std::wstring& value) 
     else if (name == L"tipvaluecolor")
         SetTipValueColor(ParseColour(value));
     else
-        CLabelUI::SetAttribute(name, value);
+        StateImageLabel::SetAttribute(name, value);
 }
 
 void CEditUI::DoEvent(ControlEvent& event) {
@@ -419,14 +391,11 @@ int CEditUI::LineHeight() const {
 }
 
 void CEditUI::PaintStatusImage(Platform::Canvas& canvas, const Rect& paint) {
-    // The state's own image, or else the normal one.
-    ImageDrawSpec& state = !IsEnabled()  ? m_DisabledImage
-                           : IsFocused() ? m_FocusedImage
-                           : m_Hot       ? m_HotImage
-                                         : m_NormalImage;
-    if (&state != &m_NormalImage && !state.empty() && DrawImage(canvas, paint, state))
-        return;
-    DrawImage(canvas, paint, m_NormalImage);
+    DrawStateImage(canvas, paint,
+                   !IsEnabled()  ? m_DisabledImage
+                   : IsFocused() ? m_FocusedImage
+                   : m_Hot       ? m_HotImage
+                                 : m_NormalImage);
 }
 
 void CEditUI::PaintText(Platform::Canvas& canvas) {

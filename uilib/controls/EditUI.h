@@ -1,6 +1,6 @@
 #pragma once
 
-#include "uilib/controls/LabelUI.h"
+#include "uilib/controls/StateImageLabel.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,7 +15,7 @@ namespace UiLib {
 // the native background colour with a blinking caret, a selection and horizontal scrolling, and the
 // keyboard, the mouse and the clipboard change it. Every change made by the user sends
 // "textchanged"; Return sends "return".
-class CEditUI : public CLabelUI {
+class CEditUI : public StateImageLabel {
 public:
     // The control's own timer number for the caret; its ticks never become "timer" notifications.
     static constexpr unsigned kCaretTimerId = 0xCA7E;
@@ -43,10 +43,6 @@ public:
     int GetMaxChar() const { return m_MaxChar; }
     void SetMaxChar(int maxChar);
 
-    void SetNormalImage(const std::wstring& image);
-    void SetHotImage(const std::wstring& image);
-    void SetFocusedImage(const std::wstring& image);
-    void SetDisabledImage(const std::wstring& image);
     std::uint32_t GetNativeEditBkColor() const { return m_NativeBkColor; }
     void SetNativeEditBkColor(std::uint32_t argb);
     // 0 means the label's text colour.
@@ -104,10 +100,6 @@ private:
     bool m_Password = false;
     bool m_NumberOnly = false;
     int m_MaxChar = kDefaultMaxChar;
-    ImageDrawSpec m_NormalImage;
-    ImageDrawSpec m_HotImage;
-    ImageDrawSpec m_FocusedImage;
-    ImageDrawSpec m_DisabledImage;
     std::uint32_t m_NativeBkColor = kDefaultNativeBkColor;
     std::uint32_t m_NativeTextColor = 0;
     std::wstring m_TipValue;
