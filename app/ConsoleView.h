@@ -2,7 +2,7 @@
 
 #include "app/EventLoop.h"
 #include "install/InstallView.h"
-#include "ui/Language.h"
+#include "install/OwnTexts.h"
 
 // The silent mode's view: no window, every event, message and progress update printed as one line on
 // standard output, questions answered as the unattended run needs, and the run ended with its outcome.
@@ -29,7 +29,7 @@ public:
     void PumpMessages() override {}
     void Close() override;
     // The texts the window would show (the low-disk refusal among them), from the same table.
-    std::wstring InterfaceText(int id) override { return UiLib::InterfaceText(id); }
+    std::wstring InterfaceText(int id) override { return InstallerOwnText(id); }
 
 private:
     void finish(int exitCode);

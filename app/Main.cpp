@@ -7,7 +7,8 @@
 #include "config/Reporting.h"
 #include "platform/CrashHandler.h"
 #include "platform/KnownFolders.h"
-#include "platform/display/x11/X11Display.h"
+#include "platform/LibrarySearch.h"
+#include "platform/PrimaryScreen.h"
 #include "utils/NamedMutex.h"
 
 #include <clocale>
@@ -17,16 +18,11 @@ namespace {
 
 constexpr int kExitAnotherInstance = -1;
 
-// The size every report gives for the screen: that of the display the installer would show its window
-// on, none without one.
-Platform::Size PrimaryScreenSize() {
-    std::unique_ptr<Platform::X11Display> display = Platform::X11Display::Open();
-    return display ? display->screenSize() : Platform::Size{};
-}
-
 } // namespace
 
 int main() {
+    // Before anything loads a library: none may come from the current or the program's folder.
+    Platform::RestrictLibrarySearch();
     std::setlocale(LC_CTYPE, "");
     // Start-up fills in its own copy of the settings (defaults and the settings file so far) and
     // publishes it once the command line is applied.
@@ -34,7 +30,6 @@ int main() {
 
     Platform::InstallCrashHandler(ReportCrash);
 
-    // Library loading needs no hardening here: the dynamic loader never searches the current folder.
     if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) {
         config.m_HttpReady = false;
         ReportTask(L"libcurl初始化失败", L"", 0.0,
@@ -50,7 +45,7 @@ int main() {
     // collector, so that one option is read now.
     config.ApplyAnalyticsUrlOption(Platform::ProcessArguments());
     if (config.m_IsEnableAppAnalytics)
-        quxin::tracking::StartInstallerTracker(config, PrimaryScreenSize());
+        quxin::tracking::StartInstallerTracker(config, Platform::PrimaryScreenSize());
 
     config.ApplyCommandLine();
     InstallerConfig::Publish(config);

@@ -4,6 +4,7 @@
 #include "install/InstallCodes.h"
 #include "install/InstallDirectory.h"
 #include "platform/KnownFolders.h"
+#include "platform/LocalTime.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
@@ -55,8 +56,7 @@ std::wstring analyticsDataFolder() {
 
 std::wstring localTimeText() {
     std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = Platform::LocalTimeOf(now);
     wchar_t text[128];
     std::swprintf(text, 128, L"%d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);

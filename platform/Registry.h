@@ -5,9 +5,9 @@
 
 namespace Platform {
 
-// A key under HKEY_CURRENT_USER holding string values. Each key is a folder below
-// UserConfigDir()/registry/HKEY_CURRENT_USER, its values the [values] section of values.ini in it.
-// Key and value names ignore ASCII case, as on Windows.
+// A key under HKEY_CURRENT_USER holding string values: the registry itself on Windows. On Linux each
+// key is a folder below UserConfigDir()/registry/HKEY_CURRENT_USER, its values the [values] section
+// of values.ini in it. Key and value names ignore ASCII case, as on Windows.
 class RegistryKey {
 public:
     // `keyPath` separates keys with backslashes ("Software\\QuXinSoft\\Tovaclip"). Without `create`
@@ -16,9 +16,11 @@ public:
 
     // nullopt when the value (or by now the key) is missing.
     std::optional<std::wstring> GetString(const std::wstring& name) const;
-    // Replaces values.ini atomically; false when the key has gone or the value cannot be stored.
+    // On Linux values.ini is replaced atomically. False when the key has gone or the value cannot be
+    // stored.
     bool SetString(const std::wstring& name, const std::wstring& value);
 
+    // Where the key is: its folder on Linux, its path under HKEY_CURRENT_USER on Windows.
     const std::wstring& FolderPath() const { return m_Folder; }
 
 private:

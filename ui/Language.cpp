@@ -1,5 +1,6 @@
 #include "ui/Language.h"
 
+#include "install/OwnTexts.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextCodec.h"
 #include "uilib/SkinResources.h"
@@ -142,10 +143,7 @@ std::wstring InterfaceText(int id, const CWindowManagerUI* table) {
         if (!text.empty())
             return text;
     }
-    // The shipped skin has no language file: without these the user would be refused without a reason.
-    if (id == kLowDiskSpaceText)
-        return L"磁盘空间不足，安装至少需要1GB可用空间，请选择其他安装路径";
-    return {};
+    return InstallerOwnText(id);
 }
 
 std::wstring LocaleNameOf(int index) {

@@ -1,6 +1,7 @@
 #include "uilib/XmlDocument.h"
 
 #include "platform/TextCodec.h"
+#include "platform/WideCharacters.h"
 
 #include <algorithm>
 
@@ -36,7 +37,7 @@ std::wstring decodeUtf16(const std::uint8_t* bytes, size_t size, bool bigEndian)
         if (c >= 0xD800 && c <= 0xDBFF && i + 3 < size) {
             std::uint32_t low = unit(i + 2);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                text.push_back(static_cast<wchar_t>(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00)));
+                Platform::AppendCharacter(text, 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
                 i += 2;
                 continue;
             }

@@ -1,32 +1,16 @@
 #include "utils/DebugLog.h"
 
-#include "platform/TextCodec.h"
+#include "utils/DebugOutput.h"
 
 #include <cstdarg>
 #include <cwchar>
 #include <memory>
-#include <sys/syscall.h>
-#include <time.h>
-#include <unistd.h>
 
 namespace Utils {
 namespace {
 
 constexpr size_t kInlineLength = 512;
 constexpr size_t kMaxLength = 1 << 20;
-
-void writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t written = write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-}
 
 // Index of the bracket that opens the group closed at `close`, scanning backwards.
 size_t openingOf(std::string_view text, size_t close, char open, char shut) {
@@ -77,8 +61,7 @@ void DebugLog(const wchar_t* format, ...) {
     va_end(args);
     if (length < 0)
         return;
-    std::string line = Platform::ToUtf8(std::wstring_view(buffer, static_cast<size_t>(length)));
-    writeAll(STDERR_FILENO, line.data(), line.size());
+    WriteDebugText(std::wstring_view(buffer, static_cast<size_t>(length)));
 }
 
 std::string QualifiedFunctionName(std::string_view text) {
@@ -122,28 +105,6 @@ std::string QualifiedFunctionName(std::string_view text) {
     if (lambda)
         name += "::operator ()";
     return name;
-}
-
-uint32_t CurrentProcessId() {
-    return static_cast<uint32_t>(getpid());
-}
-
-uint32_t CurrentThreadId() {
-    return static_cast<uint32_t>(syscall(SYS_gettid));
-}
-
-LocalTime NowLocal() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    return {local.tm_year + 1900,
-            local.tm_mon + 1,
-            local.tm_mday,
-            local.tm_hour,
-            local.tm_min,
-            local.tm_sec,
-            static_cast<int>(now.tv_nsec / 1000000)};
 }
 
 } // namespace Utils

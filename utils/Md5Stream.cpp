@@ -1,9 +1,10 @@
 #include "utils/Md5Stream.h"
 
+#include "utils/Md5Digest.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <openssl/evp.h>
 
 namespace Utils {
 
@@ -15,7 +16,7 @@ constexpr size_t kGatherLimit = 64 * 1024;
 } // namespace
 
 struct Md5Stream::Context {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> digest{EVP_MD_CTX_new(), &EVP_MD_CTX_free};
+    Md5Digest digest;
 };
 
 Md5Stream::Md5Stream() : m_Context(std::make_unique<Context>()) {
@@ -34,7 +35,7 @@ Md5Stream::~Md5Stream() {
 
 void Md5Stream::Restart() {
     auto lock = waitHashed();
-    m_Failed = !m_Context->digest || !EVP_DigestInit_ex(m_Context->digest.get(), EVP_md5(), nullptr);
+    m_Failed = !m_Context->digest.Restart();
 }
 
 void Md5Stream::Add(const void* data, size_t size) {
@@ -74,7 +75,7 @@ void Md5Stream::hashQueued() {
         m_Hashing = true;
         lock.unlock();
         // Only this thread touches the digest while m_Hashing is set.
-        const bool added = EVP_DigestUpdate(m_Context->digest.get(), block.data(), block.size()) == 1;
+        const bool added = m_Context->digest.Add(block.data(), block.size());
         lock.lock();
         m_Hashing = false;
         m_Failed = m_Failed || !added;
@@ -110,15 +111,14 @@ bool Md5Stream::AddFilePrefix(const std::string& path, int64_t size) {
 
 std::string Md5Stream::Hex() {
     auto lock = waitHashed();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (m_Failed || !EVP_DigestFinal_ex(m_Context->digest.get(), digest, &length))
+    uint8_t digest[Md5Digest::kSize];
+    if (m_Failed || !m_Context->digest.Finish(digest))
         return {};
     m_Failed = true; // finished: nothing more may be added
     std::string text;
     char pair[3];
-    for (unsigned i = 0; i < length; ++i) {
-        snprintf(pair, sizeof pair, "%02x", digest[i]);
+    for (uint8_t byte : digest) {
+        snprintf(pair, sizeof pair, "%02x", byte);
         text += pair;
     }
     return text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Utils {
@@ -24,7 +25,7 @@ public:
 
 private:
     std::wstring m_Name;
-    int m_Handle{-1};
+    std::intptr_t m_Handle{-1}; // a descriptor on Linux, a handle on Windows
 };
 
 } // namespace Utils

@@ -10,7 +10,7 @@
 namespace Utils {
 
 // A child process whose standard output and error run through pipes held by this object; its
-// standard input is empty (/dev/null). Used by one owner thread: launch, read the output to its end,
+// standard input is empty (/dev/null, NUL) and it has no window. Used by one owner thread: launch, read the output to its end,
 // wait, close.
 class PipedProcess {
 public:
@@ -26,9 +26,10 @@ public:
     PipedProcess(const PipedProcess&) = delete;
     PipedProcess& operator=(const PipedProcess&) = delete;
 
-    // Starts arguments[0] (searched on PATH when it has no slash) with the whole vector as its
-    // arguments, in this process's environment and directory. `commandLine` is the same call as one
-    // text, kept for logs; more than kMaxCommandLine characters is refused before anything starts.
+    // Starts arguments[0] in this process's environment and directory. On Linux (searched on PATH
+    // when it has no slash) it gets the whole vector as its arguments and `commandLine`, the same call
+    // as one text, is kept for logs; on Windows the child reads `commandLine` itself. More than
+    // kMaxCommandLine characters is refused before anything starts.
     // Throws Utils::Exception when the child cannot be started; the pipes then stay open for Close.
     void Launch(const std::wstring& commandLine, const std::vector<std::wstring>& arguments);
 
@@ -43,12 +44,14 @@ public:
     size_t ReadOutput(char* buffer, size_t size);
     size_t ReadError(char* buffer, size_t size);
 
-    // kStillActive while the child runs, else its exit status, or 128 + the signal that ended it.
+    // kStillActive while the child runs, else its exit status: on Linux 128 + the signal that ended
+    // it, on Windows the code of the exception that did.
     uint32_t ExitCode();
     // Waits for the child to end and returns the same code as ExitCode().
     uint32_t Wait();
-    // Once the child has ended: the signal that killed it (it crashed or was killed rather than
-    // exiting by itself), else 0; and that signal's name ("SIGSEGV"), else empty.
+    // Once the child has ended: the signal (Linux) or exception (Windows) that killed it (it crashed
+    // or was killed rather than exiting by itself), else 0; and its name ("SIGSEGV",
+    // "exception 0xC0000005"), else empty.
     int EndSignal() const { return m_EndSignal; }
     std::wstring EndSignalName() const;
 
@@ -64,6 +67,8 @@ private:
     Pipe m_ErrorPipe;
     Pipe m_OutputPipe;
     int32_t m_ProcessId = 0;
+    // The system's handle of the child, where the id alone cannot be waited on (Windows).
+    std::intptr_t m_ProcessHandle = 0;
     bool m_Reaped = false;
     uint32_t m_ExitCode = kStillActive;
     int m_EndSignal = 0;

@@ -1,6 +1,7 @@
 #include "analytics/sdk/ValueNode.h"
 
 #include "analytics/sdk/ObjectNode.h"
+#include "platform/LocalTime.h"
 
 #include <cstdio>
 #include <ctime>
@@ -110,8 +111,7 @@ void AppendJsonNumber(std::string& out, double value) {
 
 std::string LocalTimeText(DateTime time) {
     std::time_t seconds = static_cast<std::time_t>(time.seconds);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    const std::tm local = Platform::LocalTimeOf(seconds);
     char text[64];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d.%03d", local.tm_year + 1900,
                   local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,

@@ -5,7 +5,7 @@
 #include "platform/TextCodec.h"
 
 #include <algorithm>
-#include <ctime>
+#include <chrono>
 
 namespace quxin::tracking {
 namespace {
@@ -52,10 +52,10 @@ void CrashRecords::write(qx_analytics::RecordQueue* queue) noexcept {
     m_File.Append("\r\n", 2);
     if (queue)
         queue->appendForCrash(m_File);
-    std::timespec now{};
-    std::timespec_get(&now, TIME_UTC);
     // One millisecond apart, in the order they were reported.
-    int64_t milliseconds = int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+    int64_t milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
     char digits[24];
     for (const Template& part : m_Templates) {
         m_File.Append(part.head.data(), part.head.size());

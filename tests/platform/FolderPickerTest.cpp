@@ -1,5 +1,5 @@
 #include "platform/FolderPicker.h"
-#include "platform/FolderPortal.h"
+#include "platform/linux/FolderPortal.h"
 #include "tests/support/FakePortal.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"

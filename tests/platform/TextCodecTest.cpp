@@ -37,3 +37,11 @@ TEST(TextCodec, OtherCodePagesGoThroughIconv) {
     EXPECT_EQ(EncodeCodePage(L"中文", 1252), "");
     EXPECT_EQ(DecodeCodePage("abc", 99999), L"");
 }
+
+TEST(TextCodec, CharactersBeyondTheBasicPlaneAreWholeCharacters) {
+    // Four UTF-8 bytes each way, whether wide text holds the character as one unit or as a pair.
+    EXPECT_EQ(ToUtf8(L"\U0001F600"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(FromUtf8("a\xF0\x9F\x98\x80"), L"a\U0001F600");
+    // A surrogate half on its own is no character.
+    EXPECT_EQ(ToUtf8(std::wstring(1, static_cast<wchar_t>(0xD83D)) + L"x"), "\xEF\xBF\xBDx");
+}

@@ -21,7 +21,7 @@ TEST(TextConversion, UrlEncodeKeepsPrintableAscii) {
         {L"a b", L"a+b"},      {L"é", L"%C3%A9"},
         {L"-_.~", L"-_.~"},    {L"http://h/p?a=1&b=%", L"http://h/p?a=1&b=%"},
         {L"\t\n", L"%09%0A"},  {L"\x7F", L"%7F"},
-        {L"中", L"%E4%B8%AD"},
+        {L"中", L"%E4%B8%AD"}, {L"\U0001F600", L"%F0%9F%98%80"}, // one character beyond the BMP
     };
     for (const auto& c : cases)
         EXPECT_EQ(UrlEncode(c.text), c.expected);

@@ -1,32 +1,14 @@
 #include "tools/sample-package/ConsoleWriter.h"
 
-#include <cerrno>
+#include "tools/sample-package/System.h"
+
 #include <chrono>
-#include <iconv.h>
 #include <set>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
 constexpr auto kPiecePause = std::chrono::milliseconds(20);
-
-std::string toCodePage936(const std::string& utf8) {
-    iconv_t cd = iconv_open("CP936", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        return utf8;
-    std::string out(utf8.size() * 2 + 8, '\0');
-    char* in = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (rc == static_cast<size_t>(-1))
-        return utf8;
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 // Where a split line is cut: after its first few bytes, and inside its first multi-byte character
 // (else two thirds in).
@@ -42,19 +24,11 @@ std::set<size_t> cutPoints(const std::string& bytes) {
 } // namespace
 
 void ConsoleWriter::Raw(const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<size_t>(n);
-    }
+    WriteOutput(bytes.data(), bytes.size());
 }
 
 void ConsoleWriter::Line(const std::string& text) {
-    std::string bytes = (m_Encoding936 ? toCodePage936(text) : text) + (m_Style.crlf ? "\r\n" : "\n");
+    std::string bytes = (m_Encoding936 ? ToCodePage936(text) : text) + (m_Style.crlf ? "\r\n" : "\n");
     if (text == "Encode=936" && m_Style.cp936)
         m_Encoding936 = true;
     if (!m_Style.split) {

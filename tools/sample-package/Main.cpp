@@ -1,6 +1,6 @@
 // tovaclip-sample-package: the sample product's setup package, its uninstaller and the product in
 // one file, acting by the name it is started under:
-//   "Tovaclip.exe"                          the product: stays up until SIGTERM or SIGINT
+//   "Tovaclip.exe"                          the product: stays up until it is stopped
 //   "uninst.ep", or a name holding "_un_"   the uninstaller (the installer runs a renamed copy)
 //   any other name                          the setup package
 // The package and the uninstaller speak the installer's console protocol on standard output. Tests
@@ -20,7 +20,7 @@
 
 int main(int argc, char** argv) {
     std::string name = argc > 0 ? argv[0] : "";
-    name = name.substr(name.find_last_of('/') + 1);
+    name = name.substr(name.find_last_of("/\\") + 1);
     if (name == "Tovaclip.exe")
         return RunProduct();
     if (name == "uninst.ep" || name.find("_un_") != std::string::npos)

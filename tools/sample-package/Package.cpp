@@ -1,14 +1,13 @@
 #include "tools/sample-package/ConsoleWriter.h"
 #include "tools/sample-package/Roles.h"
 #include "tools/sample-package/Scenario.h"
+#include "tools/sample-package/System.h"
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -32,16 +31,11 @@ Options readOptions(int argc, char** argv) {
         else if (argument.rfind("/D=", 0) == 0)
             options.directory = argument.substr(3);
     }
+    if (std::string trailing = TrailingSwitch(argc, argv, "/D="); !trailing.empty())
+        options.directory = trailing;
     if (options.directory.empty())
         options.directory = instdir;
     return options;
-}
-
-// A deliberate crash without a core file left behind.
-[[noreturn]] void crash() {
-    rlimit none{0, 0};
-    setrlimit(RLIMIT_CORE, &none);
-    std::abort();
 }
 
 // More than a pipe holds, on standard error: a runner that never reads it leaves the package blocked.
@@ -72,9 +66,12 @@ public:
             return false;
         }
         Progress(0.4);
-        fs::path self = fs::read_symlink("/proc/self/exe", error);
+        fs::path self = OwnExecutable();
         for (const char* name : {"Tovaclip.exe", "uninst.ep"}) {
-            fs::copy_file(self, directory / name, fs::copy_options::overwrite_existing, error);
+            // Removed first: the C++ library cannot overwrite on Windows, where every file looks
+            // like the same file to its check.
+            fs::remove(directory / name, error);
+            fs::copy_file(self, directory / name, error);
             if (!error)
                 fs::permissions(directory / name, fs::perms(0755), error);
             if (error) {
@@ -119,7 +116,7 @@ int RunPackage(int argc, char** argv) {
         chatter();
     if (scenario.Has("crash")) {
         package.Progress(0.2);
-        crash();
+        CrashHard();
     }
     if (scenario.Has("flood"))
         for (int i = 0; i < 20000; ++i)

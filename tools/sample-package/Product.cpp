@@ -1,14 +1,7 @@
 #include "tools/sample-package/Roles.h"
-
-#include <csignal>
+#include "tools/sample-package/System.h"
 
 int RunProduct() {
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    sigprocmask(SIG_BLOCK, &stop, nullptr);
-    int signal = 0;
-    sigwait(&stop, &signal);
+    WaitUntilStopped();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "tools/sample-package/ConsoleWriter.h"
 #include "tools/sample-package/Roles.h"
 #include "tools/sample-package/Scenario.h"
+#include "tools/sample-package/System.h"
 
 #include <chrono>
 #include <filesystem>
@@ -13,11 +14,8 @@ namespace {
 
 // The directory of "_?=", which stands last; else the uninstaller's own directory.
 fs::path uninstallDirectory(int argc, char** argv) {
-    std::string last = argc > 1 ? argv[argc - 1] : "";
-    if (last.rfind("_?=", 0) == 0)
-        return last.substr(3);
-    std::error_code error;
-    return fs::read_symlink("/proc/self/exe", error).parent_path();
+    const std::string directory = TrailingSwitch(argc, argv, "_?=");
+    return directory.empty() ? OwnExecutable().parent_path() : fs::path(directory);
 }
 
 } // namespace

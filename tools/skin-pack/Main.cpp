@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<archive, WriterCloser> writer(archive_write_new());
     if (archive_write_set_format_7zip(writer.get()) != ARCHIVE_OK ||
         archive_write_set_format_option(writer.get(), "7zip", "compression", "lzma2") != ARCHIVE_OK ||
-        archive_write_open_filename(writer.get(), partial.c_str()) != ARCHIVE_OK)
+        archive_write_open_filename(writer.get(), partial.string().c_str()) != ARCHIVE_OK)
         return Fail("cannot create " + partial.string() + ": " + ArchiveError(writer.get()));
 
     for (const fs::path& path : paths) {

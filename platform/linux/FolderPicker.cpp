@@ -1,7 +1,7 @@
 #include "platform/FolderPicker.h"
 
-#include "platform/FolderPortal.h"
 #include "platform/TextCodec.h"
+#include "platform/linux/FolderPortal.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "platform/FolderPortal.h"
+#include "platform/linux/FolderPortal.h"
 
 #include <systemd/sd-bus.h>
 

@@ -1,0 +1,7 @@
+#include "platform/LibrarySearch.h"
+
+namespace Platform {
+
+void RestrictLibrarySearch() {}
+
+} // namespace Platform

@@ -1,0 +1,14 @@
+#include "utils/Stopwatch.h"
+
+#include <time.h>
+
+namespace Utils {
+
+uint32_t TickCount() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(static_cast<uint64_t>(now.tv_sec) * 1000 +
+                                 static_cast<uint64_t>(now.tv_nsec) / 1000000);
+}
+
+} // namespace Utils
