@@ -1,0 +1,102 @@
+#include "platform/ProfileFile.h"
+
+#include "platform/ProfileEntry.h"
+#include "platform/windows/WideText.h"
+
+#include <windows.h>
+
+#include <functional>
+
+// Our own names, not the system's macros of the same spelling.
+#undef GetProfileString
+#undef GetProfileInt
+#undef WriteProfileString
+
+namespace Platform {
+namespace {
+
+using WindowsText::WithBackslashes;
+
+// The value through GetPrivateProfileStringW, the buffer grown until the whole value fits.
+std::wstring readValue(const std::wstring& section, const std::wstring& key, const wchar_t* defaultValue,
+                       const std::wstring& file) {
+    std::wstring buffer(256, L'\0');
+    while (true) {
+        DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), defaultValue, buffer.data(),
+                                                static_cast<DWORD>(buffer.size()), file.c_str());
+        if (length + 1 < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+// Writers of the same file take turns: the copy-and-replace below must not lose another writer's value.
+class FileTurn {
+public:
+    explicit FileTurn(const std::wstring& file) {
+        std::wstring name = L"Local\\TovaclipProfile_" + std::to_wstring(std::hash<std::wstring>{}(file));
+        m_Mutex = CreateMutexW(nullptr, FALSE, name.c_str());
+        m_Held = m_Mutex && WaitForSingleObject(m_Mutex, INFINITE) != WAIT_FAILED;
+    }
+    ~FileTurn() {
+        if (m_Held)
+            ReleaseMutex(m_Mutex);
+        if (m_Mutex)
+            CloseHandle(m_Mutex);
+    }
+    FileTurn(const FileTurn&) = delete;
+    FileTurn& operator=(const FileTurn&) = delete;
+    bool held() const { return m_Held; }
+
+private:
+    HANDLE m_Mutex = nullptr;
+    bool m_Held = false;
+};
+
+} // namespace
+
+std::optional<std::wstring> FindProfileString(const std::wstring& section, const std::wstring& key,
+                                              const std::wstring& path) {
+    const std::wstring sectionName(TrimProfileBlanks(section));
+    const std::wstring keyName(TrimProfileBlanks(key));
+    if (sectionName.empty() || keyName.empty())
+        return std::nullopt;
+    const std::wstring file = WithBackslashes(path);
+    // The function answers with its default for a missing key: two different defaults tell a
+    // missing key from a value that happens to equal one of them.
+    std::wstring value = readValue(sectionName, keyName, L"\x1", file);
+    if (value == L"\x1" && readValue(sectionName, keyName, L"\x2", file) == L"\x2")
+        return std::nullopt;
+    return value;
+}
+
+bool WriteProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
+                        const std::wstring& path) {
+    if (!IsStorableProfileEntry(section, key, value))
+        return false;
+    const std::wstring sectionName(TrimProfileBlanks(section));
+    const std::wstring keyName(TrimProfileBlanks(key));
+    const std::wstring file = WithBackslashes(path);
+    FileTurn turn(file);
+    if (!turn.held())
+        return false;
+    // The value goes into a copy, and the copy replaces the file in one step: a crash in between
+    // leaves the old file whole.
+    const std::wstring copy = file + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    if (!CopyFileW(file.c_str(), copy.c_str(), FALSE) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        DeleteFileW(copy.c_str());
+        return false;
+    }
+    bool written =
+        WritePrivateProfileStringW(sectionName.c_str(), keyName.c_str(), value.c_str(), copy.c_str()) &&
+        WritePrivateProfileStringW(nullptr, nullptr, nullptr, copy.c_str()); // flushes the cache
+    if (written &&
+        MoveFileExW(copy.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileW(copy.c_str());
+    return false;
+}
+
+} // namespace Platform
