@@ -1,16 +1,25 @@
 #include "platform/AppendOnlyFile.h"
 
+#include <windows.h>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 
 namespace Platform {
 
-// A C runtime descriptor over the file: writes in append mode, and not inherited by children.
+// A C runtime descriptor over a handle that only appends. Others may read, write, and replace or
+// delete the file meanwhile (the staging file is replaced whole while crash records may still be
+// added to it), as on Linux; children do not inherit it.
 AppendOnlyFile::AppendOnlyFile(const std::wstring& path) {
-    m_Descriptor = _wopen(path.c_str(), _O_WRONLY | _O_APPEND | _O_CREAT | _O_BINARY | _O_NOINHERIT,
-                          _S_IREAD | _S_IWRITE);
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    m_Descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_APPEND | _O_BINARY);
+    if (m_Descriptor < 0)
+        CloseHandle(file);
 }
 
 AppendOnlyFile::~AppendOnlyFile() {

@@ -47,6 +47,18 @@ private:
     HANDLE m_Handle;
 };
 
+// An existing file is replaced through ReplaceFileW, which works while others hold it open with
+// leave to delete it (crash records append to the staging file that this replaces), as a rename
+// over an open file does on Linux; a new one is simply moved there.
+bool moveIntoPlace(const std::wstring& temporary, const std::wstring& target) {
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
+        ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr))
+        return true;
+    return MoveFileExW(temporary.c_str(), target.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 } // namespace
 
 bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes) {
@@ -66,8 +78,7 @@ bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes) {
         }
         if (!temporary.write(bytes) || !temporary.flush() || !temporary.close())
             return false;
-        if (!MoveFileExW(temporary.path().c_str(), path.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        if (!moveIntoPlace(temporary.path(), path))
             return false;
         temporary.moved();
         return true;

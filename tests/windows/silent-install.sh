@@ -45,6 +45,8 @@ run() {
     wine "$windows_bin/TovaclipSetup.exe" -silent=true -isenableappanalytics=false -downloadurl="$url" \
         >"$work/run-$1.txt" 2>"$work/run-$1.err" || status=$?
     [ "$status" -eq 0 ] || fail "run $1 exited with $status"
+    # The analytics' staging file is replaced while crash records may still be appended to it.
+    ! grep -q 'could not be written' "$work/run-$1.err" || fail "run $1: $(grep 'could not be written' "$work/run-$1.err")"
     tr -d '\r' <"$work/run-$1.txt" >"$work/run-$1.lines"
 }
 
