@@ -27,11 +27,9 @@ deps_static_library(Deps::Lzma lzma.h liblzma.a DEFINITIONS LZMA_API_STATIC)
 deps_static_library(Deps::Archive archive.h libarchive.a DEFINITIONS LIBARCHIVE_STATIC LINKS "Deps::Lzma;bcrypt")
 deps_static_library(Deps::JsonCpp json/json.h libjsoncpp.a)
 
-set(GTest_ROOT "")
-find_package(GTest REQUIRED CONFIG)
-
 # Windows 7 and later; Windows' headers without their min and max macros, which would break std::min.
 add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
 
-# The programs stand alone: no runtime libraries of the compiler beside them.
-add_link_options(-static -static-libgcc -static-libstdc++)
+# The programs stand alone: no runtime libraries of the compiler beside them. A release program
+# carries no symbols: it is downloaded by every user.
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)

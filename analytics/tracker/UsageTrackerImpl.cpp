@@ -21,7 +21,6 @@ using qx_analytics::Sdk;
 using qx_analytics::utils::PropertiesNode;
 
 constexpr char kInstallSource[] = "android_id=123##imei=1234##mac=123";
-constexpr char kPlatform[] = "Linux";
 
 int type(QxEventType eventType) {
     return static_cast<int>(eventType);
@@ -119,11 +118,12 @@ void UsageTrackerImpl::registerPresets() {
     presets.setString("qx_edition", editionText(m_Config.edition));
     setIfPresent(presets, "qx_dlapp_id", m_Config.dlAppId);
     setIfPresent(presets, "qx_dlapp_version", m_Config.dlAppVersion);
-    presets.setString("qx_app_platform", kPlatform);
+    // The platform is the system the program runs on ("Linux", "Windows").
+    OsName os = operatingSystemName();
+    presets.setString("qx_app_platform", os.name);
     presets.setString("qx_track_type", "Client");
     presets.setString("qx_sdk_version", "3.3.8");
-    presets.setString("qx_sdk", "LinuxCPP");
-    OsName os = operatingSystemName();
+    presets.setString("qx_sdk", os.name + "CPP");
     presets.setString("$os", os.name);
     presets.setString("$os_version", os.version);
     presets.merge(localeProperties());
@@ -178,7 +178,7 @@ void UsageTrackerImpl::trackActivity(QxContextProperties& context) {
     NativeUserTracker::ProfileUserPropertyString("qx_os", os.name);
     NativeUserTracker::ProfileUserPropertyString("qx_os_version", os.version);
     NativeUserTracker::ProfileUserPropertyString("qx_app_store", m_Config.appStore);
-    NativeUserTracker::ProfileUserPropertyString("qx_app_platform", kPlatform);
+    NativeUserTracker::ProfileUserPropertyString("qx_app_platform", os.name);
     NativeUserTracker::ProfileUserPropertyString("qx_last_app_id", m_Config.appName);
     NativeUserTracker::ProfileUserPropertyString("qx_last_app_version", m_Config.appVersion);
     NativeUserTracker::ProfileUserPropertyString("$ios_install_source", kInstallSource);

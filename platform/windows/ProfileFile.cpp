@@ -85,13 +85,15 @@ bool WriteProfileString(const std::wstring& section, const std::wstring& key, co
     // The value goes into a copy, and the copy replaces the file in one step: a crash in between
     // leaves the old file whole.
     const std::wstring copy = file + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    if (!CopyFileW(file.c_str(), copy.c_str(), FALSE) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    const bool exists = GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (exists && !CopyFileW(file.c_str(), copy.c_str(), FALSE)) {
         DeleteFileW(copy.c_str());
         return false;
     }
-    bool written =
-        WritePrivateProfileStringW(sectionName.c_str(), keyName.c_str(), value.c_str(), copy.c_str()) &&
-        WritePrivateProfileStringW(nullptr, nullptr, nullptr, copy.c_str()); // flushes the cache
+    const bool written =
+        WritePrivateProfileStringW(sectionName.c_str(), keyName.c_str(), value.c_str(), copy.c_str());
+    // Flushes the system's cache of the file before it moves; this call always answers false.
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, copy.c_str());
     if (written &&
         MoveFileExW(copy.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;

@@ -1,28 +1,14 @@
 #include "tests/support/TestSupport.h"
 
-#include <arpa/inet.h>
 #include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
-#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <netinet/in.h>
 #include <sstream>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace TestSupport {
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::path(std::getenv("TMPDIR")) / "t.XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_Path = pattern;
-}
 
 TempDir::~TempDir() {
     std::error_code ignored;
@@ -90,54 +76,12 @@ Deadline::~Deadline() {
     m_Watch->watcher.join();
 }
 
-RefusingPort::RefusingPort() : m_Socket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (m_Socket < 0 || bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-        throw std::runtime_error("no loopback port to hold");
-    m_Port = ntohs(address.sin_port);
-}
-
-RefusingPort::~RefusingPort() {
-    close(m_Socket);
-}
-
 std::string RefusingPort::url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(m_Port) + path;
 }
 
-std::string CaptureStandardError(const std::function<void()>& body) {
-    TempDir dir;
-    auto path = dir.path() / "stderr";
-    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int saved = dup(STDERR_FILENO);
-    dup2(file, STDERR_FILENO);
-    body();
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    close(file);
-    return ReadFile(path);
-}
-
 std::filesystem::path BinPath(const std::string& program) {
     return std::filesystem::path(TOVACLIP_BIN_DIR) / program;
-}
-
-CommandResult RunCommand(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, n);
-    int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
 }
 
 std::pair<unsigned, unsigned> PngSize(const std::filesystem::path& path) {

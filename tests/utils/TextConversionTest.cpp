@@ -8,8 +8,6 @@ TEST(TextConversion, CodePagesRoundTrip) {
     EXPECT_EQ(ToNarrow(L"安装 é", 65001), "\xE5\xAE\x89\xE8\xA3\x85 \xC3\xA9");
     EXPECT_EQ(ToWide("\xE5\xAE\x89\xE8\xA3\x85 \xC3\xA9", 65001), L"安装 é");
     EXPECT_EQ(ToWide(ToNarrow(L"安装", 936), 936), L"安装");
-    // The system code page is UTF-8 on this machine (and the plain C locale is read as UTF-8).
-    EXPECT_EQ(ToNarrow(L"/tmp/安装", 0), "/tmp/\xE5\xAE\x89\xE8\xA3\x85");
     EXPECT_EQ(ToNarrow(L"安装", 1252), "");
     EXPECT_EQ(ToWide("", 65001), L"");
 }
