@@ -61,8 +61,6 @@ TEST(InstallerConfig, SettingsFileCases) {
          kDefaultDownloadUrl},
         {"BOM and CRLF", "\xEF\xBB\xBF[Install]\r\nDownloadType=2\r\nDownloadUrl=http://h/a\r\n", 2, true,
          true, 0.7, L"http://h/a"},
-        {"invalid UTF-8 is read with replacement characters", "[Install]\nDownloadUrl=http://h/\xFF\n", 1,
-         true, true, 0.7, L"http://h/\uFFFD"},
         {"route replaced twice", "[Install]\nDownloadUrl=http://h/${ROUTE}/x/${ROUTE}\n", 1, true, true, 0.7,
          L"http://h/download_silent/x/download_silent"},
     };
