@@ -5,7 +5,6 @@
 #include "uilib/NumberList.h"
 
 #include <algorithm>
-#include <array>
 
 namespace UiLib {
 
@@ -13,12 +12,6 @@ namespace {
 
 bool isWhitespace(wchar_t c) {
     return static_cast<std::uint32_t>(c) <= 32;
-}
-
-Platform::Rect parseRect(std::wstring_view text) {
-    std::array<int, 4> values{};
-    ParseNumberList(text, values);
-    return {values[0], values[1], values[2], values[3]};
 }
 
 void apply(ImageDescription& image, std::wstring_view key, std::wstring_view value) {
@@ -30,11 +23,11 @@ void apply(ImageDescription& image, std::wstring_view key, std::wstring_view val
         image.name = value;
         image.resourceType = kColorImageType;
     } else if (key == L"dest")
-        image.dest = parseRect(value);
+        image.dest = ParseRect(value);
     else if (key == L"source")
-        image.source = parseRect(value);
+        image.source = ParseRect(value);
     else if (key == L"corner" || key == L"scale9")
-        image.corner = parseRect(value);
+        image.corner = ParseRect(value);
     else if (key == L"mask")
         image.mask = ParseColour(value);
     else if (key == L"fade") {

@@ -28,13 +28,23 @@ int ReadDecimal(std::wstring_view text, size_t& pos) {
     return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
 }
 
+namespace {
+int withinLayout(int value) {
+    return std::clamp(value, -kMaxLayoutLength, kMaxLayoutLength);
+}
+} // namespace
+
 void ParseNumberList(std::wstring_view text, std::span<int> values) {
     size_t pos = 0;
     for (size_t i = 0; i < values.size(); ++i) {
         if (i > 0)
             ++pos;
-        values[i] = pos < text.size() ? ReadDecimal(text, pos) : 0;
+        values[i] = pos < text.size() ? withinLayout(ReadDecimal(text, pos)) : 0;
     }
+}
+
+int ParseLength(std::wstring_view text) {
+    return withinLayout(ParseInt(text));
 }
 
 } // namespace UiLib

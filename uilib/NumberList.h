@@ -14,9 +14,14 @@ namespace UiLib {
 // value is 0 and `pos` is not moved.
 int ReadDecimal(std::wstring_view text, size_t& pos);
 
-// Fills `values` from a list such as "2,2,2,2" or "600, 400": each number is read after stepping over
-// the one character that ended the previous one, so any single separator works and blanks after it
-// are allowed. Values after the end of the text are 0.
+// Coordinates and lengths from a layout or a picture description stay within this magnitude, so that
+// the sums the layout and the drawing make of them cannot overflow; no screen comes near it.
+inline constexpr int kMaxLayoutLength = 1 << 20;
+
+// Fills `values` from a list of coordinates such as "2,2,2,2" or "600, 400": each number is read
+// after stepping over the one character that ended the previous one, so any single separator works
+// and blanks after it are allowed. Values after the end of the text are 0; each value is kept within
+// kMaxLayoutLength.
 void ParseNumberList(std::wstring_view text, std::span<int> values);
 
 // "left,top,right,bottom" and "cx,cy" attribute values.
@@ -34,6 +39,8 @@ inline int ParseInt(std::wstring_view text) {
     size_t pos = 0;
     return ReadDecimal(text, pos);
 }
+// A single coordinate or length ("width", "bordersize"), kept within kMaxLayoutLength.
+int ParseLength(std::wstring_view text);
 // Boolean attributes are true only when written "true".
 inline bool ParseBool(std::wstring_view text) {
     return text == L"true";

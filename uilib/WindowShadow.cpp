@@ -48,7 +48,7 @@ bool CWindowShadow::ApplyLayoutAttributes(CWindowManagerUI& manager) {
         SetImage(manager.Images(), image, ParseRect(attribute(L"shadowcorner")),
                  ParseRect(attribute(L"shadowholeoffset")));
     if (const std::wstring size = attribute(L"shadowsize"); !size.empty())
-        SetSize(ParseInt(size));
+        SetSize(ParseLength(size));
     if (const std::wstring sharpness = attribute(L"shadowsharpness"); !sharpness.empty())
         SetSharpness(ParseInt(sharpness));
     if (const std::wstring darkness = attribute(L"shadowdarkness"); !darkness.empty())

@@ -41,7 +41,8 @@ bool sameName(std::wstring_view a, std::wstring_view b) {
     return true;
 }
 
-// One line as stored: its text and the line break after it (empty for a last line without one).
+// One line as stored: its text and the line break after it (empty for a last line without one, "\r"
+// for a last line cut inside its CRLF).
 struct Line {
     std::string text;
     std::string_view ending;
@@ -52,7 +53,11 @@ std::vector<Line> splitLines(std::string_view content) {
     while (!content.empty()) {
         size_t newline = content.find('\n');
         if (newline == std::string_view::npos) {
-            lines.push_back({std::string(content), {}});
+            // A file cut between the two characters of a CRLF: the carriage return still ends the line,
+            // so the line's value does not change once something is written after it.
+            const bool cutCrlf = content.back() == '\r';
+            content.remove_suffix(cutCrlf ? 1 : 0);
+            lines.push_back({std::string(content), cutCrlf ? "\r" : ""});
             break;
         }
         std::string_view text = content.substr(0, newline);
@@ -179,6 +184,14 @@ bool lockCurrentFile(const std::string& path, FileDescriptor& fd) {
     return false;
 }
 
+// Gives the last line a whole line break before another line follows it.
+void completeLineBreak(Line& line, std::string_view ending) {
+    if (line.ending.empty())
+        line.ending = ending;
+    else if (line.ending == "\r")
+        line.ending = "\r\n";
+}
+
 std::string joinLines(bool byteOrderMark, const std::vector<Line>& lines) {
     std::string content(byteOrderMark ? kByteOrderMark : std::string_view());
     for (const Line& line : lines) {
@@ -217,8 +230,8 @@ std::string withValue(std::string_view content, const std::wstring& section, con
     }
 
     if (header == std::string::npos) {
-        if (!lines.empty() && lines.back().ending.empty())
-            lines.back().ending = ending;
+        if (!lines.empty())
+            completeLineBreak(lines.back(), ending);
         lines.push_back({"[" + ToUtf8(section) + "]", ending});
         lines.push_back({entry, ending});
         return joinLines(byteOrderMark, lines);
@@ -234,8 +247,7 @@ std::string withValue(std::string_view content, const std::wstring& section, con
             last = i;
     }
     // Blank lines that close the section stay where they are, between it and the next one.
-    if (lines[last].ending.empty())
-        lines[last].ending = ending;
+    completeLineBreak(lines[last], ending);
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), Line{entry, ending});
     return joinLines(byteOrderMark, lines);
 }

@@ -67,7 +67,9 @@ TEST(NumberList, NumbersAfterOneSeparatorEach) {
         {L"1,2", {1, 2, 0, 0}},
         {L"1,,3,4", {1, 0, 3, 4}}, // no digits: 0, and the next read starts one further on
         {L"-5,+6,7;8", {-5, 6, 7, 8}},
-        {L"99999999999,-99999999999,0,0", {INT_MAX, INT_MIN, 0, 0}},
+        // Coordinates stay where sums of them cannot overflow.
+        {L"99999999999,-99999999999,2222222215,0",
+         {kMaxLayoutLength, -kMaxLayoutLength, kMaxLayoutLength, 0}},
         {L"", {0, 0, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -75,6 +77,9 @@ TEST(NumberList, NumbersAfterOneSeparatorEach) {
         ParseNumberList(c.text, values);
         EXPECT_EQ(values, c.expected) << ::testing::PrintToString(c.text);
     }
+    EXPECT_EQ(ParseLength(L"1333333333333333"), kMaxLayoutLength);
+    EXPECT_EQ(ParseLength(L"-77"), -77);
+    EXPECT_EQ(ParseInt(L"1333333333333333"), INT_MAX) << "a number that is no length keeps its range";
 }
 
 TEST(ImageDescription, BareNamesPairsBlanksAndMalformedPairs) {
@@ -87,6 +92,7 @@ TEST(ImageDescription, BareNamesPairsBlanksAndMalformedPairs) {
         {L"res\\mainWnd\\bg1.png", {.name = L"res\\mainWnd\\bg1.png"}},
         {progress, {.name = L"res\\mainWnd\\installPrg1.png", .corner = {2, 2, 2, 2}, .mask = 0x00FF0000}},
         {L"file='Cb1.png' dest='0,2,15,16'", {.name = L"Cb1.png", .dest = {0, 2, 15, 16}}},
+        {L"file='p.png' dest='0,2,2222222215,16'", {.name = L"p.png", .dest = {0, 2, kMaxLayoutLength, 16}}},
         // Two blanks between pairs are fine; none, or another white-space character, ends the parse.
         {L"file='a.png'  corner='1,2,3,4'", {.name = L"a.png", .corner = {1, 2, 3, 4}}},
         {L"file='a.png'corner='1,2,3,4'", {.name = L"a.png"}},

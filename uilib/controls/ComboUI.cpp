@@ -86,7 +86,7 @@ void CComboUI::SetAttribute(const std::wstring& name, const std::wstring& value)
             start = end + 1;
         }
     } else if (name == L"itemheight") {
-        m_ItemHeight = ParseInt(value);
+        m_ItemHeight = ParseLength(value);
     } else if (name == L"selectedid") {
         SelectItem(ParseInt(value), false);
     } else {

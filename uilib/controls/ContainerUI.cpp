@@ -109,7 +109,7 @@ void CContainerUI::SetAttribute(const std::wstring& name, const std::wstring& va
     if (name == L"inset") {
         SetInset(ParseRect(value));
     } else if (name == L"childpadding") {
-        SetChildPadding(ParseInt(value));
+        SetChildPadding(ParseLength(value));
     } else if (name == L"childalign") {
         m_ChildAlign = value == L"center"  ? ChildAlign::Center
                        : value == L"right" ? ChildAlign::End

@@ -210,7 +210,7 @@ void CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
         m_FocusBorderColor = ParseColour(value);
     } else if (name == L"bordersize") {
         if (value.find(L',') == std::wstring::npos) {
-            const int size = ParseInt(value);
+            const int size = ParseLength(value);
             SetBorderSize({size, size, size, size});
         } else {
             SetBorderSize(ParseRect(value));
@@ -220,17 +220,17 @@ void CControlUI::SetAttribute(const std::wstring& name, const std::wstring& valu
     } else if (name == L"bkimage") {
         SetBkImage(value);
     } else if (name == L"width") {
-        SetFixedWidth(ParseInt(value));
+        SetFixedWidth(ParseLength(value));
     } else if (name == L"height") {
-        SetFixedHeight(ParseInt(value));
+        SetFixedHeight(ParseLength(value));
     } else if (name == L"minwidth") {
-        SetMinWidth(ParseInt(value));
+        SetMinWidth(ParseLength(value));
     } else if (name == L"minheight") {
-        SetMinHeight(ParseInt(value));
+        SetMinHeight(ParseLength(value));
     } else if (name == L"maxwidth") {
-        SetMaxWidth(ParseInt(value));
+        SetMaxWidth(ParseLength(value));
     } else if (name == L"maxheight") {
-        SetMaxHeight(ParseInt(value));
+        SetMaxHeight(ParseLength(value));
     } else if (name == L"name") {
         SetName(value);
     } else if (name == L"text") {

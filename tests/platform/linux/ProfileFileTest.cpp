@@ -126,6 +126,9 @@ TEST(ProfileFile, AcceptsByteOrderMarkAndCrlf) {
     WriteFile(file, "\xEF\xBB\xBF[Setup]\r\nPath = /opt/x \r\nCount=3\r\n");
     EXPECT_EQ(GetProfileString(L"setup", L"path", L"", file.wstring(), kLargeBuffer), L"/opt/x");
     EXPECT_EQ(GetProfileInt(L"Setup", L"Count", 0, file.wstring()), 3);
+    // Cut between the CR and the LF of its last line: the value is the same.
+    WriteFile(file, "[Setup]\r\nPath = /opt/x\r");
+    EXPECT_EQ(GetProfileString(L"setup", L"path", L"", file.wstring(), kLargeBuffer), L"/opt/x");
 }
 
 TEST(ProfileFile, WritesOnlyTheLineThatChanges) {
@@ -147,6 +150,8 @@ TEST(ProfileFile, WritesOnlyTheLineThatChanges) {
          "[a]\nx=1\n[b]\nk=v\n"},
         {"keeps CRLF and the byte order mark", "\xEF\xBB\xBF[a]\r\nx=1\r\n\r\n", L"a", L"y", L"2",
          "\xEF\xBB\xBF[a]\r\nx=1\r\ny=2\r\n\r\n"},
+        {"completes a last line cut inside its CRLF", "[a]\r\nx=1\r", L"b", L"k", L"v",
+         "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
         {"new sections use CRLF too", "[a]\r\nx=1\r\n", L"b", L"k", L"v", "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
         {"keeps lines it cannot decode", "[a]\nraw=\xFF\xFE\nk=1\n", L"a", L"k", L"2",
          "[a]\nraw=\xFF\xFE\nk=2\n"},
