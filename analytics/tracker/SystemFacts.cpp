@@ -1,9 +1,9 @@
 #include "analytics/tracker/SystemFacts.h"
 
 #include "platform/TextCodec.h"
+#include "platform/UserLocale.h"
 #include "utils/SystemIdentity.h"
 
-#include <cstdlib>
 
 namespace quxin::tracking {
 
@@ -20,12 +20,7 @@ std::string userAgent() {
 }
 
 LocaleTriple userDefaultLocale() {
-    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value && *value)
-            return localeFromText(value);
-    }
-    return {};
+    return localeFromText(Platform::UserLocaleName());
 }
 
 LocaleTriple localeFromText(std::string_view text) {

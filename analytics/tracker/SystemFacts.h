@@ -20,7 +20,7 @@ struct LocaleTriple {
     std::string country;  // "DE"
     std::string locale;   // "de_DE"
 };
-// From LC_ALL, LC_MESSAGES or LANG, the first that is set; all empty when it names no country.
+// The user's default locale (Platform::UserLocaleName); all empty when it names no country.
 LocaleTriple userDefaultLocale();
 // "de_DE.UTF-8@euro" gives "de", "DE", "de_DE"; text without both parts gives nothing.
 LocaleTriple localeFromText(std::string_view text);
