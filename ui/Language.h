@@ -14,9 +14,8 @@ inline constexpr int kLanguageCount = 14;
 // The locale name of an index ("de-DE" for 5), empty for an index outside the table.
 std::wstring LocaleNameOf(int index);
 
-// The index for the user's interface language: the locale of LC_ALL, LC_MESSAGES or LANG (the first
-// that is set) taken as a Windows language identifier; identifiers the installer has no language
-// for, and locales without one, give 0.
+// The index for the user's interface language (Platform::UserInterfaceLanguage, a Windows language
+// identifier); identifiers the installer has no language for, and an unknown language, give 0.
 int DetectLanguageIndex();
 
 // The number of the low-disk-space warning among the interface texts.

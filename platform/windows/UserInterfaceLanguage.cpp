@@ -1,0 +1,11 @@
+#include "platform/UserLocale.h"
+
+#include <windows.h>
+
+namespace Platform {
+
+int UserInterfaceLanguage() {
+    return GetUserDefaultUILanguage();
+}
+
+} // namespace Platform
