@@ -18,9 +18,6 @@ std::wstring LocaleNameOf(int index);
 // identifier); identifiers the installer has no language for, and an unknown language, give 0.
 int DetectLanguageIndex();
 
-// The number of the low-disk-space warning among the interface texts.
-inline constexpr int kLowDiskSpaceText = 104;
-
 // The interface text of a number as the installer shows it: the text the window's table holds (the
 // layouts' and the language file's; no table: none), else the installer's own text for the numbers
 // it shows in messages, so that no message comes up empty. Empty for any other number.
