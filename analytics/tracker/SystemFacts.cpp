@@ -4,7 +4,6 @@
 #include "platform/UserLocale.h"
 #include "utils/SystemIdentity.h"
 
-
 namespace quxin::tracking {
 
 OsName operatingSystemName() {
@@ -15,8 +14,8 @@ OsName operatingSystemName() {
 
 std::string userAgent() {
     OsName os = operatingSystemName();
-    return "Mozilla/5.0(" + os.name + " " + os.version + "; X11; " + Platform::ToUtf8(Utils::MachineName()) +
-           ";)";
+    return "Mozilla/5.0(" + os.name + " " + os.version + "; " +
+           Platform::ToUtf8(Utils::UserAgentSystemPart()) + ";)";
 }
 
 LocaleTriple userDefaultLocale() {

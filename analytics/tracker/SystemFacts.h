@@ -12,7 +12,7 @@ struct OsName {
 };
 OsName operatingSystemName();
 
-// "Mozilla/5.0(Linux <version>; X11; <machine>;)"
+// "Mozilla/5.0(Linux <version>; X11; <machine>;)", on Windows "Mozilla/5.0(Windows <version>; Win64;)"
 std::string userAgent();
 
 struct LocaleTriple {

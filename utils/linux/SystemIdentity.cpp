@@ -51,6 +51,10 @@ bool Is64BitSystem() {
     return std::string_view(info.machine).find("64") != std::string_view::npos;
 }
 
+std::wstring UserAgentSystemPart() {
+    return L"X11; " + MachineName();
+}
+
 std::wstring MachineName() {
     utsname info{};
     if (uname(&info) != 0)

@@ -39,6 +39,10 @@ bool Is64BitSystem() {
     return IsWow64Process(GetCurrentProcess(), &emulated) && emulated;
 }
 
+std::wstring UserAgentSystemPart() {
+    return Is64BitSystem() ? L"Win64" : L"Win32";
+}
+
 std::wstring MachineName() {
     SYSTEM_INFO info{};
     GetNativeSystemInfo(&info);
