@@ -38,7 +38,16 @@ DisplayBackend& Display() {
     return *backend;
 }
 
-WindowHandle CreateNativeWindow(const WindowOptions& options, WindowProcedure& procedure) {
+namespace {
+Rect WithinMaxWindowSize(const Rect& rect) {
+    return {rect.left, rect.top, rect.left + std::min(rect.width(), kMaxWindowLength),
+            rect.top + std::min(rect.height(), kMaxWindowLength)};
+}
+} // namespace
+
+WindowHandle CreateNativeWindow(const WindowOptions& asked, WindowProcedure& procedure) {
+    WindowOptions options = asked;
+    options.rect = WithinMaxWindowSize(asked.rect);
     auto record = std::make_unique<WindowRecord>();
     record->handle = NewHandle();
     record->procedure = &procedure;
@@ -243,7 +252,8 @@ Rect GetClientRect(WindowHandle window) {
     return record ? Rect{0, 0, record->rect.width(), record->rect.height()} : Rect{};
 }
 
-bool MoveWindow(WindowHandle window, const Rect& rect) {
+bool MoveWindow(WindowHandle window, const Rect& asked) {
+    const Rect rect = WithinMaxWindowSize(asked);
     WindowRecord* record = Own(window);
     if (!record)
         return false;

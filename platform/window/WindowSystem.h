@@ -31,6 +31,10 @@ struct WindowOptions {
 // Creates the window and sends it Msg::kCreate. A procedure that answers kCreate with -1 ends the
 // window again, and then kNoWindow is returned. The procedure must outlive the window (until
 // Msg::kNcDestroy).
+// No window is larger than this in either direction (a larger size asked for is cut to it): no
+// desktop shows one, and its pixels, shadow and shape must stay affordable.
+inline constexpr int kMaxWindowLength = 16384;
+
 WindowHandle CreateNativeWindow(const WindowOptions& options, WindowProcedure& procedure);
 // Sends kDestroy and kNcDestroy, then forgets the window. Windows it owns are destroyed first.
 bool DestroyNativeWindow(WindowHandle window);

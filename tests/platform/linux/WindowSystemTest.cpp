@@ -765,6 +765,13 @@ TEST_F(WindowSystemTest, AnInvalidatedWindowGetsOnePaintOfItsDirtyAreaAndShowsIt
         << "the region hides pixels, it does not erase them";
 }
 
+TEST_F(WindowSystemTest, AWindowIsNeverLargerThanTheLargestWindow) {
+    const WindowHandle window = open({10, 20, 10 + 360, 20 + 1000000});
+    EXPECT_EQ(GetWindowRect(window), (Rect{10, 20, 370, 20 + kMaxWindowLength}));
+    MoveWindow(window, {0, 0, 2000000, 50});
+    EXPECT_EQ(GetWindowRect(window), (Rect{0, 0, kMaxWindowLength, 50}));
+}
+
 TEST_F(WindowSystemTest, ShowingMinimisedMaximisedAndRestoredTellsTheSizeKind) {
     const Rect normal{100, 100, 300, 200};
     const WindowHandle window = open(normal);
