@@ -208,7 +208,7 @@ std::string withValue(std::string_view content, const std::wstring& section, con
     std::vector<Line> lines = splitLines(body);
     std::string_view ending = "\n";
     if (!lines.empty() && !lines.front().ending.empty())
-        ending = lines.front().ending;
+        ending = lines.front().ending == "\n" ? "\n" : "\r\n"; // a lone "\r" is a cut CRLF
     const std::string entry = ToUtf8(key) + "=" + ToUtf8(storedForm(value));
 
     std::vector<ParsedLine> parsed;

@@ -152,6 +152,8 @@ TEST(ProfileFile, WritesOnlyTheLineThatChanges) {
          "\xEF\xBB\xBF[a]\r\nx=1\r\ny=2\r\n\r\n"},
         {"completes a last line cut inside its CRLF", "[a]\r\nx=1\r", L"b", L"k", L"v",
          "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
+        {"a file of one line cut inside its CRLF is a CRLF file", "S\r", L"b", L"k", L"v",
+         "S\r\n[b]\r\nk=v\r\n"},
         {"new sections use CRLF too", "[a]\r\nx=1\r\n", L"b", L"k", L"v", "[a]\r\nx=1\r\n[b]\r\nk=v\r\n"},
         {"keeps lines it cannot decode", "[a]\nraw=\xFF\xFE\nk=1\n", L"a", L"k", L"2",
          "[a]\nraw=\xFF\xFE\nk=2\n"},
