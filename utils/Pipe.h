@@ -24,6 +24,9 @@ public:
     void Close();
 
 private:
+    // Closes `end` unless it is already closed (-1), and marks it closed.
+    static void closeEnd(int& end);
+
     int m_WriteEnd = -1;
     int m_ReadEnd = -1;
 };

@@ -10,8 +10,8 @@
 namespace Utils {
 
 // A child process whose standard output and error run through pipes held by this object; its
-// standard input is empty (/dev/null, NUL) and it has no window. Used by one owner thread: launch, read the output to its end,
-// wait, close.
+// standard input is empty (/dev/null, NUL) and it has no window. Used by one owner thread: launch, read the
+// output to its end, wait, close.
 class PipedProcess {
 public:
     static constexpr size_t kMaxCommandLine = 1023;
@@ -62,6 +62,8 @@ public:
 private:
     // Collects the child's status once; true when it has ended.
     bool reap(bool block);
+    // Reads what is there of a pipe end (-1: closed), waiting for some; 0 at its end or on an error.
+    static size_t readSome(int end, char* buffer, size_t size);
 
     std::wstring m_CommandLine;
     Pipe m_ErrorPipe;

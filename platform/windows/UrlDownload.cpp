@@ -1,5 +1,6 @@
 #include "platform/UrlDownload.h"
 
+#include "platform/windows/ComOnThisThread.h"
 #include "platform/windows/WideText.h"
 
 #include <windows.h>
@@ -59,21 +60,6 @@ private:
     bool m_Aborted = false;
 };
 
-// The URL moniker needs COM on the calling thread; a thread that already has it keeps its model.
-class ComOnThisThread {
-public:
-    ComOnThisThread() : m_Initialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComOnThisThread() {
-        if (m_Initialised)
-            CoUninitialize();
-    }
-    ComOnThisThread(const ComOnThisThread&) = delete;
-    ComOnThisThread& operator=(const ComOnThisThread&) = delete;
-
-private:
-    bool m_Initialised;
-};
-
 uint32_t resultOf(HRESULT result, bool aborted) {
     if (aborted || result == E_ABORT)
         return kDownloadAborted;
@@ -87,7 +73,8 @@ uint32_t resultOf(HRESULT result, bool aborted) {
 
 uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
                            const UrlDownloadProgress& progress, const std::function<bool()>& cancelled) {
-    ComOnThisThread com;
+    // The URL moniker needs COM on the calling thread.
+    ComOnThisThread com(COINIT_APARTMENTTHREADED);
     // The file appears under its name only when it is whole.
     const std::wstring target = WithBackslashes(path);
     const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentThreadId()) + L".part";

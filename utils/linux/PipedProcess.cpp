@@ -54,18 +54,6 @@ private:
     int m_Copy = -1;
 };
 
-size_t readSome(int end, char* buffer, size_t size) {
-    if (end < 0 || size == 0)
-        return 0;
-    while (true) {
-        ssize_t n = ::read(end, buffer, size);
-        if (n >= 0)
-            return static_cast<size_t>(n);
-        if (errno != EINTR)
-            return 0;
-    }
-}
-
 } // namespace
 
 PipedProcess::PipedProcess() = default;
@@ -133,25 +121,16 @@ void PipedProcess::Launch(const std::wstring& commandLine, const std::vector<std
     m_ErrorPipe.CloseWrite();
 }
 
-size_t PipedProcess::ReadOutput(char* buffer, size_t size) {
-    return readSome(OutputReadEnd(), buffer, size);
-}
-
-size_t PipedProcess::ReadError(char* buffer, size_t size) {
-    return readSome(ErrorReadEnd(), buffer, size);
-}
-
-uint32_t PipedProcess::ExitCode() {
-    if (m_ProcessId == 0)
-        return kNoExitCode;
-    return reap(false) ? m_ExitCode : kStillActive;
-}
-
-uint32_t PipedProcess::Wait() {
-    if (m_ProcessId == 0)
-        return kNoExitCode;
-    reap(true);
-    return m_ExitCode;
+size_t PipedProcess::readSome(int end, char* buffer, size_t size) {
+    if (end < 0 || size == 0)
+        return 0;
+    while (true) {
+        ssize_t n = ::read(end, buffer, size);
+        if (n >= 0)
+            return static_cast<size_t>(n);
+        if (errno != EINTR)
+            return 0;
+    }
 }
 
 void PipedProcess::Close() {

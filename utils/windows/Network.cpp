@@ -1,34 +1,18 @@
 #include "utils/Network.h"
 
+#include "platform/windows/ComOnThisThread.h"
 #include "utils/DebugLog.h"
 
 #include <netlistmgr.h>
 #include <objbase.h>
 
 namespace Utils {
-namespace {
-
-class ComOnThisThread {
-public:
-    ComOnThisThread() : m_Initialised(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED))) {}
-    ~ComOnThisThread() {
-        if (m_Initialised)
-            CoUninitialize();
-    }
-    ComOnThisThread(const ComOnThisThread&) = delete;
-    ComOnThisThread& operator=(const ComOnThisThread&) = delete;
-
-private:
-    bool m_Initialised;
-};
-
-} // namespace
 
 // The network list manager's connectivity flags (0x40 IPv4 internet, 0x20 IPv4 local network, ...)
 // with the verdict in the high word: 1 not connected, 2 connected without internet. 0 when the
 // manager cannot be created.
 uint32_t CheckNetwork() {
-    ComOnThisThread com;
+    Platform::ComOnThisThread com(COINIT_MULTITHREADED);
     INetworkListManager* manager = nullptr;
     if (FAILED(CoCreateInstance(CLSID_NetworkListManager, nullptr, CLSCTX_ALL, IID_INetworkListManager,
                                 reinterpret_cast<void**>(&manager))) ||

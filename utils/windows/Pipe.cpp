@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
-#include <utility>
 
 // The ends are C runtime descriptors over an anonymous pipe, not inherited by children; a child
 // gets its end through a handle made inheritable for it alone (see PipedProcess).
@@ -14,13 +13,6 @@ namespace Utils {
 namespace {
 
 constexpr unsigned kPipeBytes = 64 * 1024;
-
-void closeEnd(int& end) {
-    if (end >= 0) {
-        _close(end);
-        end = -1;
-    }
-}
 
 } // namespace
 
@@ -34,33 +26,11 @@ Pipe::Pipe() {
     m_WriteEnd = ends[1];
 }
 
-Pipe::~Pipe() {
-    Close();
-}
-
-Pipe::Pipe(Pipe&& other) noexcept
-    : m_WriteEnd(std::exchange(other.m_WriteEnd, -1)), m_ReadEnd(std::exchange(other.m_ReadEnd, -1)) {}
-
-Pipe& Pipe::operator=(Pipe&& other) noexcept {
-    if (this != &other) {
-        Close();
-        m_WriteEnd = std::exchange(other.m_WriteEnd, -1);
-        m_ReadEnd = std::exchange(other.m_ReadEnd, -1);
+void Pipe::closeEnd(int& end) {
+    if (end >= 0) {
+        _close(end);
+        end = -1;
     }
-    return *this;
-}
-
-void Pipe::CloseRead() {
-    closeEnd(m_ReadEnd);
-}
-
-void Pipe::CloseWrite() {
-    closeEnd(m_WriteEnd);
-}
-
-void Pipe::Close() {
-    CloseWrite();
-    CloseRead();
 }
 
 } // namespace Utils

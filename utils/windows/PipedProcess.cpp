@@ -75,13 +75,6 @@ private:
     LPPROC_THREAD_ATTRIBUTE_LIST m_List = nullptr;
 };
 
-size_t readSome(int end, char* buffer, size_t size) {
-    if (end < 0 || size == 0)
-        return 0;
-    int n = _read(end, buffer, size > 0x10000000 ? 0x10000000u : static_cast<unsigned>(size));
-    return n > 0 ? static_cast<size_t>(n) : 0; // the end of the pipe, or an error: nothing more
-}
-
 // An exit status with the error severity of the system's status codes: the child died of an
 // exception (an access violation, a stack overflow, an abort) rather than ending by itself.
 bool isException(uint32_t exitCode) {
@@ -148,25 +141,11 @@ void PipedProcess::Launch(const std::wstring& commandLine, const std::vector<std
     m_ErrorPipe.CloseWrite();
 }
 
-size_t PipedProcess::ReadOutput(char* buffer, size_t size) {
-    return readSome(OutputReadEnd(), buffer, size);
-}
-
-size_t PipedProcess::ReadError(char* buffer, size_t size) {
-    return readSome(ErrorReadEnd(), buffer, size);
-}
-
-uint32_t PipedProcess::ExitCode() {
-    if (m_ProcessId == 0)
-        return kNoExitCode;
-    return reap(false) ? m_ExitCode : kStillActive;
-}
-
-uint32_t PipedProcess::Wait() {
-    if (m_ProcessId == 0)
-        return kNoExitCode;
-    reap(true);
-    return m_ExitCode;
+size_t PipedProcess::readSome(int end, char* buffer, size_t size) {
+    if (end < 0 || size == 0)
+        return 0;
+    int n = _read(end, buffer, size > 0x10000000 ? 0x10000000u : static_cast<unsigned>(size));
+    return n > 0 ? static_cast<size_t>(n) : 0; // the end of the pipe, or an error: nothing more
 }
 
 void PipedProcess::Close() {
