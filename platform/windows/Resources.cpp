@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <string>
+
 // Our own name, not the system's macro of the same spelling.
 #undef FindResource
 
@@ -59,6 +62,12 @@ std::span<const uint8_t> lookUp(const wchar_t* name, std::string_view type) {
 } // namespace
 
 std::span<const uint8_t> FindResource(std::string_view name, std::string_view type) {
+    // A name in decimal digits was embedded as that number (the resource script writes it bare), and
+    // the system finds numbered resources only by number.
+    const bool number = !name.empty() && name.size() <= 5 &&
+                        std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (number && std::stoi(std::string(name)) <= 0xFFFF)
+        return FindResource(std::stoi(std::string(name)), type);
     return lookUp(FromUtf8(name).c_str(), type);
 }
 
