@@ -3,14 +3,19 @@
 # after the system being built for (linux/ or windows/: that system's implementation of the
 # folder's headers), and of the listed subfolders (parts of the same subsystem that depend on each
 # other), with the project's warnings and the repository root on the include path. EXCLUDE names
-# files of the folder this system does not build yet.
+# files of the folder this system does not build yet, or that another library of the folder builds;
+# FILES builds only the named files of the folder (a part of it that stands on its own).
 function(tovaclip_library name)
-  cmake_parse_arguments(ARG "" "" "SUBDIRS;PUBLIC_DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;PUBLIC_DEPS;PRIVATE_DEPS;EXCLUDE;FILES" ${ARGN})
   set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${TOVACLIP_SYSTEM}/*.cpp)
   foreach(subdir IN LISTS ARG_SUBDIRS)
     list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${subdir}/*.cpp)
   endforeach()
-  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  if(ARG_FILES)
+    list(TRANSFORM ARG_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+  endif()
   foreach(excluded IN LISTS ARG_EXCLUDE)
     list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
   endforeach()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,8 @@ inline std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
 
 // Packs `folder` with skin-pack into `archive` and returns the archive's bytes.
 inline std::vector<uint8_t> Pack(const std::filesystem::path& folder, const std::filesystem::path& archive) {
-    auto result = TestSupport::RunCommand(TestSupport::BinPath("skin-pack").string() + " '" +
-                                          folder.string() + "' '" + archive.string() + "' 2>&1");
+    auto result =
+        TestSupport::RunProgram({TestSupport::BinPath("skin-pack" TOVACLIP_PROGRAM_SUFFIX), folder, archive});
     EXPECT_EQ(result.status, 0) << result.output;
     return FileBytes(archive);
 }
