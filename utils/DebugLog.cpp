@@ -50,16 +50,20 @@ void DebugLog(const wchar_t* format, ...) {
         va_copy(attempt, args);
         length = vswprintf(buffer, capacity, format, attempt);
         va_end(attempt);
-        if (length >= 0 || capacity >= kMaxLength)
+        // A buffer too small gives -1 from some C libraries and the whole text's length from
+        // others (the latter with only part of the text written).
+        if ((length >= 0 && static_cast<size_t>(length) < capacity) || capacity >= kMaxLength)
             break;
         capacity *= 4;
         heapBuffer.reset(new (std::nothrow) wchar_t[capacity + 2]);
-        if (!heapBuffer)
+        if (!heapBuffer) {
+            length = -1;
             break;
+        }
         buffer = heapBuffer.get();
     }
     va_end(args);
-    if (length < 0)
+    if (length < 0 || static_cast<size_t>(length) >= capacity)
         return;
     WriteDebugText(std::wstring_view(buffer, static_cast<size_t>(length)));
 }
