@@ -1,6 +1,7 @@
 #include "utils/HardDiskManager.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/windows/WideText.h"
 #include "utils/DebugLog.h"
 #include "utils/Folders.h"
 
@@ -9,8 +10,9 @@
 namespace Utils {
 
 bool HardDiskManager::CheckFreeSpace(const std::wstring& path) {
-    // The folder to be created need not exist yet: ask about the deepest one that does.
-    std::wstring existing = path;
+    // The folder to be created need not exist yet: ask about the deepest one that does. A path the
+    // user typed may have either separator.
+    std::wstring existing = Platform::WindowsText::WithSlashes(path);
     while (!existing.empty() && !DirectoryExists(existing))
         existing = Platform::DirectoryOf(existing);
     ULARGE_INTEGER available{}, total{}, free{};
