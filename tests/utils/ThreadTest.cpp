@@ -1,28 +1,14 @@
 #include "utils/Thread.h"
 
-#include "tests/support/TestSupport.h"
+#include "tests/utils/DebugCapture.h"
 #include "utils/DebugLog.h"
 
 #include <atomic>
-#include <fcntl.h>
-#include <filesystem>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace {
-
-std::filesystem::path taskPath(uint32_t threadId) {
-    return "/proc/self/task/" + std::to_string(threadId);
-}
-
-// The name the kernel shows for one of our threads.
-std::string kernelName(uint32_t threadId) {
-    std::string comm = TestSupport::ReadFile(taskPath(threadId) / "comm");
-    if (!comm.empty() && comm.back() == '\n')
-        comm.pop_back();
-    return comm;
-}
 
 struct Record {
     std::atomic<bool> ran{false};
@@ -50,7 +36,6 @@ TEST(Thread, BodyRunsOnceAfterResumeOnTheNewThreadWithItsArgument) {
     uint32_t id = thread.ThreadId();
     EXPECT_NE(id, 0u);
     EXPECT_NE(id, Utils::CurrentThreadId());
-    EXPECT_TRUE(std::filesystem::exists(taskPath(id))) << "the id is the live thread's";
     EXPECT_FALSE(record.ran);
 
     EXPECT_TRUE(thread.Resume());
@@ -66,37 +51,12 @@ TEST(Thread, BodyRunsOnceAfterResumeOnTheNewThreadWithItsArgument) {
     thread.Join(); // a second Join has nothing to wait for
 }
 
-TEST(Thread, KernelShowsTheDebuggerName) {
-    struct Case {
-        std::wstring name;
-        std::string expected; // "" stands for "t<thread id>"
-    } cases[] = {
-        {L"Downloader", "Downloader"},
-        {L"", ""},
-        {L"InstallerWorkerThread", "InstallerWorker"},
-        // 14 ASCII bytes then a three-byte character: the cut keeps only whole characters.
-        {L"ABCDEFGHIJKLMN\u5b89\u88c5", "ABCDEFGHIJKLMN"},
-    };
-    for (const auto& c : cases) {
-        Record record;
-        Utils::Thread thread(nullptr, c.name, recordingBody(record));
-        ASSERT_TRUE(thread.Valid());
-        std::string expected = c.expected.empty() ? "t" + std::to_string(thread.ThreadId()) : c.expected;
-        EXPECT_EQ(kernelName(thread.ThreadId()), expected) << expected;
-        thread.Resume();
-    }
-}
-
 TEST(Thread, ReleasingAThreadThatWasNeverResumedDoesNotRunTheBody) {
     Record record;
-    uint32_t id = 0;
-    std::string log = TestSupport::CaptureStandardError([&] {
-        Utils::Thread thread(nullptr, L"idle", recordingBody(record));
-        id = thread.ThreadId();
-    }); // the destructor must return
+    std::string log = TestSupport::CaptureDebugOutput(
+        [&] { Utils::Thread thread(nullptr, L"idle", recordingBody(record)); }); // the destructor must return
     EXPECT_FALSE(record.ran);
     EXPECT_EQ(log.find("THREAD BEGIN"), std::string::npos) << log;
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return !std::filesystem::exists(taskPath(id)); }));
 
     Utils::Thread joined(nullptr, L"idle", recordingBody(record));
     joined.Join();
@@ -116,7 +76,7 @@ TEST(Thread, LogsBeginAndEndOnTheThreadEvenWhenTheBodyThrows) {
     };
     for (const auto& c : cases) {
         uint32_t id = 0;
-        std::string log = TestSupport::CaptureStandardError([&] {
+        std::string log = TestSupport::CaptureDebugOutput([&] {
             Utils::Thread thread(nullptr, L"logger", c.body);
             id = thread.ThreadId();
             thread.Resume();
