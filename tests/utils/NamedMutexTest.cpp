@@ -2,6 +2,9 @@
 
 #include "utils/Guid.h"
 
+#include <cstdlib>
+#include <functional>
+#include <string>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -46,4 +49,37 @@ TEST(NamedMutex, OneHolderAtATimeUntilReleased) {
         EXPECT_FALSE(takenElsewhere(name));
     } // the destructor lets go
     EXPECT_TRUE(takenElsewhere(name));
+}
+
+// Other processes: the death tests' children run this test's body again up to their own statement,
+// so nothing before a statement may assert.
+TEST(NamedMutex, AnotherProcessCannotTakeItAndAHolderThatEndsWithoutReleasingLetsGo) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The same in the children, and of this build tree's own, so that no other tree's run meets it.
+    const std::wstring name = L"TovaclipTest_" + std::to_wstring(std::hash<std::string>()(TOVACLIP_BIN_DIR));
+    Utils::NamedMutex held(name);
+    held.Acquire();
+    const bool heldHere = held.Held();
+    EXPECT_EXIT(
+        {
+            Utils::NamedMutex other(name);
+            other.Acquire();
+            std::_Exit(other.Held() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "")
+        << "another process took it";
+    held.Release();
+
+    // The child takes it and ends without releasing it, as a crash would.
+    EXPECT_EXIT(
+        {
+            Utils::NamedMutex other(name);
+            other.Acquire();
+            std::_Exit(other.Held() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    Utils::NamedMutex after(name);
+    after.Acquire();
+    EXPECT_TRUE(heldHere);
+    EXPECT_TRUE(after.Held()) << "the system let go of the ended holder's name";
 }
