@@ -1,6 +1,7 @@
 #include "download/CurlClient.h"
 
 #include "download/StatusReport.h"
+#include "platform/AtomicFile.h"
 #include "platform/CurlRequest.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
@@ -99,8 +100,8 @@ int CurlClient::Start() {
         m_Digest = m_HashedBytes >= 0 ? m_PartDigest.Hex() : std::string();
     if (result == 0 || m_HashedBytes < 0)
         m_HashedBytes = -1; // the part file is gone or its digest no longer follows it
-    // rename replaces the target in one step, so there is never a moment without either file.
-    if (result == 0 && std::rename(partPath.c_str(), targetPath.c_str()) != 0) {
+    if (result == 0 &&
+        !Platform::MoveFileOnto(Platform::FromNativeText(partPath), Platform::FromNativeText(targetPath))) {
         result = kResultMoveFailed;
         UTILS_LOG(L"error:%d:%ls\r\n", result, CurlErrorText(result).c_str());
     }

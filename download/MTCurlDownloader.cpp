@@ -3,6 +3,7 @@
 #include "config/InstallerConfig.h"
 #include "download/IntegrityCheck.h"
 #include "download/RetryBudget.h"
+#include "platform/AtomicFile.h"
 #include "platform/CurlRequest.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
@@ -275,7 +276,8 @@ int CMTCurlDownloader::MergeParts(const std::vector<PartFile>& parts, const std:
     }
     if (fclose(first.release()) != 0)
         return kMergePartNotCopied;
-    if (std::rename(parts.front().path.c_str(), targetPath.c_str()) != 0)
+    if (!Platform::MoveFileOnto(Platform::FromNativeText(parts.front().path),
+                                Platform::FromNativeText(targetPath)))
         return kMergeRenameFailed;
     return 0;
 }

@@ -11,4 +11,9 @@ namespace Platform {
 // False, with the target untouched and no temporary file left, when any step fails.
 bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes);
 
+// Renames the finished file `from` onto `to` in one step, replacing a file already there, so that
+// there is never a moment without either. False, with both left as they were, when it cannot (a
+// folder at `to`, another volume).
+bool MoveFileOnto(const std::wstring& from, const std::wstring& to);
+
 } // namespace Platform

@@ -106,4 +106,8 @@ bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes) {
     return true;
 }
 
+bool MoveFileOnto(const std::wstring& from, const std::wstring& to) {
+    return ::rename(NativeText(from).c_str(), NativeText(to).c_str()) == 0;
+}
+
 } // namespace Platform

@@ -50,8 +50,12 @@ private:
 // An existing file is replaced through ReplaceFileW, which works while others hold it open with
 // leave to delete it (crash records append to the staging file that this replaces), as a rename
 // over an open file does on Linux; a new one is simply moved there.
+// A folder at the target is never replaced (Wine's ReplaceFileW would).
 bool moveIntoPlace(const std::wstring& temporary, const std::wstring& target) {
-    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES &&
+    const DWORD existing = GetFileAttributesW(target.c_str());
+    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    if (existing != INVALID_FILE_ATTRIBUTES &&
         ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr))
         return true;
@@ -60,6 +64,10 @@ bool moveIntoPlace(const std::wstring& temporary, const std::wstring& target) {
 }
 
 } // namespace
+
+bool MoveFileOnto(const std::wstring& from, const std::wstring& to) {
+    return moveIntoPlace(WindowsText::WithBackslashes(from), WindowsText::WithBackslashes(to));
+}
 
 bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes) {
     const size_t slash = path.find_last_of(L"/\\");

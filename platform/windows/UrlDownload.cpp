@@ -1,50 +1,87 @@
 #include "platform/UrlDownload.h"
 
+#include "platform/CurlRequest.h"
 #include "platform/windows/ComOnThisThread.h"
 #include "platform/windows/WideText.h"
 
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <urlmon.h>
 
 namespace Platform {
 namespace {
 
 using WindowsText::WithBackslashes;
+using Clock = std::chrono::steady_clock;
 
-// The bind-status callback of the download: passes progress on and aborts when told to.
-class ProgressCallback final : public IBindStatusCallback {
+constexpr auto kWatchInterval = std::chrono::milliseconds(100);
+
+// The bind-status callback of the download: passes progress on, keeps the server's status, and holds
+// the binding so that the download's watch can abort it from its own thread.
+class ProgressCallback final : public IBindStatusCallback, public IHttpNegotiate {
 public:
     ProgressCallback(const UrlDownloadProgress& progress, const std::function<bool()>& cancelled)
         : m_Progress(progress), m_Cancelled(cancelled) {}
+    ~ProgressCallback() { releaseBinding(); }
 
     bool aborted() const { return m_Aborted; }
+    DWORD httpStatus() const { return m_HttpStatus; }
+    Clock::time_point lastArrival() const { return Clock::time_point(Clock::duration(m_LastArrival.load())); }
+
+    // From the watch's thread: ends the download as soon as the binding lets it.
+    void abort(bool byCaller) {
+        if (byCaller)
+            m_Aborted = true;
+        std::lock_guard hold(m_BindingLock);
+        if (m_Binding)
+            m_Binding->Abort();
+    }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IBindStatusCallback)) {
+        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IBindStatusCallback))
             *object = static_cast<IBindStatusCallback*>(this);
-            AddRef();
-            return S_OK;
+        else if (IsEqualIID(id, IID_IHttpNegotiate))
+            *object = static_cast<IHttpNegotiate*>(this);
+        else {
+            *object = nullptr;
+            return E_NOINTERFACE;
         }
-        *object = nullptr;
-        return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
     }
     // The object lives on the caller's stack for the whole synchronous download.
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_References; }
     ULONG STDMETHODCALLTYPE Release() override { return --m_References; }
 
     HRESULT STDMETHODCALLTYPE OnProgress(ULONG progress, ULONG maximum, ULONG, LPCWSTR) override {
-        if ((m_Cancelled && m_Cancelled()) || (m_Progress && !m_Progress(progress, maximum))) {
+        if (progress != m_LastProgress) {
+            m_LastProgress = progress;
+            m_LastArrival = Clock::now().time_since_epoch().count();
+        }
+        if (m_Aborted || (m_Cancelled && m_Cancelled()) || (m_Progress && !m_Progress(progress, maximum))) {
             m_Aborted = true;
             return E_ABORT;
         }
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE OnStartBinding(DWORD, IBinding*) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnStartBinding(DWORD, IBinding* binding) override {
+        std::lock_guard hold(m_BindingLock);
+        m_Binding = binding;
+        if (m_Binding)
+            m_Binding->AddRef();
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetPriority(LONG*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE OnLowResource(DWORD) override { return S_OK; }
-    HRESULT STDMETHODCALLTYPE OnStopBinding(HRESULT, LPCWSTR) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnStopBinding(HRESULT, LPCWSTR) override {
+        releaseBinding();
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE GetBindInfo(DWORD* flags, BINDINFO*) override {
         // Always the server's copy: a cached one may be an older package.
         *flags = BINDF_GETNEWESTVERSION | BINDF_NOWRITECACHE;
@@ -53,16 +90,85 @@ public:
     HRESULT STDMETHODCALLTYPE OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE OnObjectAvailable(REFIID, IUnknown*) override { return S_OK; }
 
+    HRESULT STDMETHODCALLTYPE BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPWSTR* extraHeaders) override {
+        *extraHeaders = nullptr;
+        return S_OK;
+    }
+    // An error page is not the file: the download ends at the server's status.
+    HRESULT STDMETHODCALLTYPE OnResponse(DWORD status, LPCWSTR, LPCWSTR, LPWSTR* extraHeaders) override {
+        if (extraHeaders)
+            *extraHeaders = nullptr;
+        m_HttpStatus = status;
+        return status >= 400 ? E_ABORT : S_OK;
+    }
+
 private:
+    void releaseBinding() {
+        std::lock_guard hold(m_BindingLock);
+        if (m_Binding)
+            m_Binding->Release();
+        m_Binding = nullptr;
+    }
+
     const UrlDownloadProgress& m_Progress;
     const std::function<bool()>& m_Cancelled;
     std::atomic<ULONG> m_References{1};
-    bool m_Aborted = false;
+    std::atomic<bool> m_Aborted{false};
+    std::atomic<DWORD> m_HttpStatus{0};
+    ULONG m_LastProgress{0};
+    std::atomic<Clock::rep> m_LastArrival{Clock::now().time_since_epoch().count()};
+    std::mutex m_BindingLock;
+    IBinding* m_Binding{nullptr};
 };
 
-uint32_t resultOf(HRESULT result, bool aborted) {
-    if (aborted || result == E_ABORT)
+// The system service waits on the server for as long as it likes and asks the callback only when
+// something happens. This watch, on a thread of its own for the length of one download, ends it when
+// the caller cancels or when nothing arrives for the stall limit every other request of ours has.
+class DownloadWatch {
+public:
+    DownloadWatch(ProgressCallback& callback, const std::function<bool()>& cancelled)
+        : m_Thread([this, &callback, &cancelled] { watch(callback, cancelled); }) {}
+    ~DownloadWatch() {
+        {
+            std::lock_guard hold(m_Lock);
+            m_Done = true;
+        }
+        m_Changed.notify_all();
+        m_Thread.join();
+    }
+    DownloadWatch(const DownloadWatch&) = delete;
+    DownloadWatch& operator=(const DownloadWatch&) = delete;
+
+    bool stalled() const { return m_Stalled; }
+
+private:
+    void watch(ProgressCallback& callback, const std::function<bool()>& cancelled) {
+        std::unique_lock hold(m_Lock);
+        while (!m_Changed.wait_for(hold, kWatchInterval, [this] { return m_Done; })) {
+            const bool byCaller = cancelled && cancelled();
+            if (!byCaller && Clock::now() - callback.lastArrival() < std::chrono::seconds(kStallSeconds))
+                continue;
+            m_Stalled = !byCaller;
+            callback.abort(byCaller);
+            return;
+        }
+    }
+
+    std::mutex m_Lock;
+    std::condition_variable m_Changed;
+    bool m_Done{false};
+    std::atomic<bool> m_Stalled{false};
+    std::thread m_Thread; // last: it starts with everything above in place
+};
+
+uint32_t resultOf(HRESULT result, const ProgressCallback& callback, bool stalled) {
+    if (callback.aborted())
         return kDownloadAborted;
+    const DWORD status = callback.httpStatus();
+    if (status == 404 || status == 410)
+        return kDownloadNotFound;
+    if (stalled || status >= 400)
+        return kDownloadFailure;
     if (SUCCEEDED(result))
         return kDownloadOk;
     const auto code = static_cast<uint32_t>(result);
@@ -79,8 +185,14 @@ uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
     const std::wstring target = WithBackslashes(path);
     const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentThreadId()) + L".part";
     ProgressCallback callback(progress, cancelled);
-    uint32_t result = resultOf(URLDownloadToFileW(nullptr, url.c_str(), temporary.c_str(), 0, &callback),
-                               callback.aborted());
+    HRESULT outcome;
+    bool stalled;
+    {
+        DownloadWatch watch(callback, cancelled);
+        outcome = URLDownloadToFileW(nullptr, url.c_str(), temporary.c_str(), 0, &callback);
+        stalled = watch.stalled();
+    }
+    uint32_t result = resultOf(outcome, callback, stalled);
     if (result == kDownloadOk &&
         !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         result = kDownloadFailure;

@@ -1,31 +1,30 @@
 #include "tests/analytics/CollectorProcess.h"
 
-#include <httplib.h>
+#include "tests/support/ControlRequest.h"
 
 #include <memory>
 #include <stdexcept>
 
 CollectorProcess::CollectorProcess(const std::string& answer, const std::string& records)
-    : m_Process("analytics-collector", {"--out", (m_Dir.path() / "records.jsonl").string(), "--answer",
-                                        answer, "--records", records}) {}
+    : m_Process("analytics-collector", {"--out", TestSupport::ToolPath(m_Dir.path() / "records.jsonl"),
+                                        "--answer", answer, "--records", records}) {}
 
 std::string CollectorProcess::url() const {
     return "http://127.0.0.1:" + std::to_string(port()) + "/collect?project=pc";
 }
 
 void CollectorProcess::setAnswer(const std::string& answer) {
-    httplib::Client client("127.0.0.1", port());
-    auto result = client.Post("/_control/answer?set=" + answer, "", "text/plain");
-    if (!result || result->status != 200)
+    const std::string control = "http://127.0.0.1:" + std::to_string(port()) + "/_control/answer?set=";
+    if (TestSupport::SendControl(control + TestSupport::QueryValue(answer), "").status != 200)
         throw std::runtime_error("analytics-collector refused the answer " + answer);
 }
 
 std::vector<std::string> CollectorProcess::requests() const {
-    httplib::Client client("127.0.0.1", port());
-    auto result = client.Get("/_control/requests");
-    if (!result || result->status != 200)
+    const auto answer =
+        TestSupport::SendControl("http://127.0.0.1:" + std::to_string(port()) + "/_control/requests");
+    if (answer.status != 200)
         throw std::runtime_error("analytics-collector did not list its requests");
-    return TestSupport::SplitLines(result->body);
+    return TestSupport::SplitLines(answer.body);
 }
 
 std::vector<std::string> CollectorProcess::recordLines() const {

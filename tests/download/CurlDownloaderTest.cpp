@@ -12,17 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr size_t kMiB = 1048576;
-
-std::vector<int32_t> codes(std::initializer_list<int32_t> list) {
-    return list;
-}
-
-int countLines(const std::vector<std::string>& log, const std::string& prefix) {
-    return static_cast<int>(
-        std::ranges::count_if(log, [&](const std::string& line) { return line.starts_with(prefix); }));
-}
-
 // Keeps the reasons of the task reports, which must all be length-query reports.
 struct TaskRecorder : ReportSink {
     std::vector<std::wstring> reasons;
@@ -56,24 +45,24 @@ struct CurlRun {
 TEST(CurlDownloader, RedirectChainToTheDigestFolder) {
     DownloadFixture fixture(2 * kMiB + 123);
     CurlRun run(fixture, "/redirect/2/" + fixture.name());
-    EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_SUCCESS}));
+    EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_SUCCESS}));
     EXPECT_EQ(run.recorder.Last().text, L"LibCurl");
     EXPECT_EQ(fixture.targetBytes(), fixture.bytes());
     EXPECT_FALSE(fs::exists(fixture.target().string() + ".part"));
     // The transfer itself went to the address after the redirects.
     auto log = fixture.server().log();
-    EXPECT_EQ(countLines(log, "GET " + fixture.digestPath()), 1);
-    EXPECT_EQ(countLines(log, "GET /redirect/"), 0);
+    EXPECT_EQ(CountLines(log, "GET " + fixture.digestPath()), 1);
+    EXPECT_EQ(CountLines(log, "GET /redirect/"), 0);
 }
 
 TEST(CurlDownloader, SmallFileIsRefusedSixTimesWithoutTransfer) {
     DownloadFixture fixture(500 * 1024);
     CurlRun run(fixture, fixture.digestPath());
-    EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_FAIL}));
+    EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_FAIL}));
     EXPECT_EQ(run.recorder.Last().value, CurlClient::kResultLengthUnknown);
     auto log = fixture.server().log();
-    EXPECT_EQ(countLines(log, "GET "), 0);
-    EXPECT_EQ(countLines(log, "HEAD "), 6 * 3); // three HEAD requests in each of the six attempts
+    EXPECT_EQ(CountLines(log, "GET "), 0);
+    EXPECT_EQ(CountLines(log, "HEAD "), 6 * 3); // three HEAD requests in each of the six attempts
 }
 
 TEST(CurlDownloader, InterruptedTransfersEndRight) {
@@ -93,7 +82,7 @@ TEST(CurlDownloader, InterruptedTransfersEndRight) {
         DownloadFixture fixture(3 * kMiB);
         fixture.server().setFault(fixture.digestPath(), c.faults);
         CurlRun run(fixture, fixture.digestPath());
-        EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_SUCCESS})) << c.name;
+        EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_SUCCESS})) << c.name;
         EXPECT_TRUE(fixture.targetBytes() == fixture.bytes()) << c.name;
         std::vector<std::string> gets;
         for (const auto& line : fixture.server().log()) {
@@ -112,19 +101,19 @@ TEST(CurlDownloader, EveryAttemptCutSpendsTheBudgetInTwelveTransfers) {
     DownloadFixture fixture(3 * kMiB);
     fixture.server().setFault(fixture.digestPath(), "cut=1000");
     CurlRun run(fixture, fixture.digestPath());
-    EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_FAIL}));
+    EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_FAIL}));
     EXPECT_EQ(run.recorder.Last().value, 18.0);
     auto log = fixture.server().log();
-    EXPECT_EQ(countLines(log, "GET "), 12);
+    EXPECT_EQ(CountLines(log, "GET "), 12);
     // Each attempt continues where the previous one stopped.
-    EXPECT_EQ(countLines(log, "GET " + fixture.digestPath() + " bytes=11000-"), 1);
+    EXPECT_EQ(CountLines(log, "GET " + fixture.digestPath() + " bytes=11000-"), 1);
 }
 
 TEST(CurlDownloader, NotFoundOnTheTransferKeepsThePartFile) {
     DownloadFixture fixture(kMiB);
     fixture.server().setFault(fixture.digestPath(), "status=404,get");
     CurlRun run(fixture, fixture.digestPath());
-    EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_FAIL}));
+    EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_FAIL}));
     EXPECT_EQ(run.recorder.Last().value, 22.0);
     EXPECT_TRUE(fs::exists(fixture.target().string() + ".part"));
     run.downloader.reset(); // the downloader takes its part file with it
@@ -159,7 +148,7 @@ TEST(CurlClient, LengthLimitAndStatusReports) {
         if (c.result == 0)
             EXPECT_EQ(fixture.targetBytes(), fixture.bytes());
         else
-            EXPECT_EQ(countLines(fixture.server().log(), "GET "), 0);
+            EXPECT_EQ(CountLines(fixture.server().log(), "GET "), 0);
         SetReportSink(nullptr);
     }
 }
@@ -175,7 +164,7 @@ TEST(CurlClient, ProgressCountsThePartFileAlreadyThere) {
     });
     ASSERT_EQ(client.Start(), 0);
     EXPECT_EQ(fixture.targetBytes(), fixture.bytes());
-    EXPECT_EQ(countLines(fixture.server().log(), "GET " + fixture.digestPath() + " bytes=300-"), 1);
+    EXPECT_EQ(CountLines(fixture.server().log(), "GET " + fixture.digestPath() + " bytes=300-"), 1);
     // The first progress call comes before any new byte: the percentage is the part file's share.
     EXPECT_DOUBLE_EQ(firstPercent, 300.0 * 100.0 / static_cast<double>(fixture.bytes().size()));
 }

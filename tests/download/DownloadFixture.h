@@ -1,11 +1,49 @@
 #pragma once
 
+#include "download/Downloader.h"
 #include "tests/support/DownloadServer.h"
+#include "tests/support/ReportRecorder.h"
 #include "tests/support/TestSupport.h"
+#include "utils/Md5Stream.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <random>
 #include <string>
+#include <vector>
+
+constexpr size_t kMiB = 1048576;
+constexpr int kTypes[] = {1, 2, 3};
+
+// One downloader of a type, restarted from inside DL_CODE_RETRY as the orchestrator does.
+struct TypedRun {
+    ReportRecorder recorder;
+    std::unique_ptr<CDownloader> downloader;
+
+    TypedRun(int type, const std::wstring& url, const std::wstring& target) {
+        downloader = CreateDownloader(type, recorder.Callback(), url, target);
+        recorder.RestartOnRetry(downloader.get());
+        downloader->Start();
+    }
+};
+
+// A list of report codes, as ReportRecorder::Codes gives them.
+inline std::vector<int32_t> Codes(std::initializer_list<int32_t> list) {
+    return list;
+}
+
+inline int CountLines(const std::vector<std::string>& lines, const std::string& prefix) {
+    return static_cast<int>(
+        std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(prefix); }));
+}
+
+// Requests of one method ("GET", "HEAD") the server has seen.
+inline int CountRequests(TestSupport::DownloadServer& server, const std::string& method) {
+    return CountLines(server.log(), method + " ");
+}
 
 // A served folder with one package of a chosen size, a download server on it, and a target folder.
 class DownloadFixture {
@@ -17,9 +55,9 @@ public:
             byte = static_cast<char>(random());
         TestSupport::WriteFile(m_Served.path() / name, m_Bytes);
         m_Server = std::make_unique<TestSupport::DownloadServer>(m_Served.path());
-        auto digest =
-            TestSupport::RunCommand("md5sum '" + (m_Served.path() / name).string() + "' | cut -c1-32");
-        m_Md5 = digest.output.substr(0, 32);
+        Utils::Md5Stream digest;
+        digest.Add(m_Bytes.data(), m_Bytes.size());
+        m_Md5 = digest.Hex();
     }
 
     TestSupport::DownloadServer& server() { return *m_Server; }

@@ -17,12 +17,6 @@ using std::chrono::steady_clock;
 
 namespace {
 
-constexpr size_t kMiB = 1048576;
-
-std::vector<int32_t> codes(std::initializer_list<int32_t> list) {
-    return list;
-}
-
 // The Range headers of the GET requests, in arrival order.
 std::vector<std::string> getRanges(const std::vector<std::string>& log) {
     std::vector<std::string> ranges;
@@ -79,7 +73,7 @@ TEST(MTCurlDownloader, FileIsSplitIntoTenMebibyteParts) {
         DownloadFixture fixture(c.size);
         MTRun run(fixture, "/redirect/1/" + fixture.name());
         ASSERT_TRUE(run.finish()) << c.size;
-        EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_SUCCESS})) << c.size;
+        EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_SUCCESS})) << c.size;
         EXPECT_EQ(run.recorder.Last().text, L"LibCurl");
         EXPECT_EQ(run.recorder.Last().value, 0.0);
         EXPECT_TRUE(hasPackage(fixture)) << c.size;
@@ -125,11 +119,11 @@ TEST(MTCurlDownloader, DiscoveryFailsBeforeAnyTransfer) {
         const bool finished = run.finish();
         ASSERT_TRUE(finished) << c.name;
         if (c.succeeds) {
-            EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_SUCCESS})) << c.name;
+            EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_SUCCESS})) << c.name;
             EXPECT_TRUE(hasPackage(fixture));
             continue;
         }
-        EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_FAIL})) << c.name;
+        EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_FAIL})) << c.name;
         EXPECT_EQ(run.recorder.Last().value, 0.0);
         EXPECT_EQ(run.recorder.Last().text, L"LibCurl");
         auto log = fixture.server().log();
@@ -145,7 +139,7 @@ TEST(MTCurlDownloader, ServerThatMisreadsTheRangeStillGivesTheRightFile) {
         fixture.server().setFault(fixture.digestPath(), fault);
         MTRun run(fixture, fixture.digestPath());
         ASSERT_TRUE(run.finish()) << fault;
-        EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_SUCCESS})) << fault;
+        EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_SUCCESS})) << fault;
         EXPECT_TRUE(hasPackage(fixture)) << fault;
         // The first part had all its bytes when the surplus was refused: no repetition.
         EXPECT_EQ(getRanges(fixture.server().log()).size(), 2u) << fault;
@@ -159,7 +153,7 @@ TEST(MTCurlDownloader, StalledTransferIsAbandonedAfterFiveSecondsAndRepeated) {
     MTRun run(fixture, fixture.digestPath());
     ASSERT_TRUE(run.finish());
     auto elapsed = steady_clock::now() - begin;
-    EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_SUCCESS}));
+    EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_SUCCESS}));
     EXPECT_TRUE(hasPackage(fixture));
     EXPECT_GE(elapsed, std::chrono::milliseconds(4500));
     // The repetition asks only for what the stalled answer did not bring.
@@ -187,7 +181,7 @@ TEST(MTCurlDownloader, RestartAfterAFailedPartKeepsTheCompletePartAndContinuesTh
     fixture.server().setFault(fixture.digestPath(), "reset,times=6");
     ASSERT_TRUE(run.finish());
 
-    EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_RETRY, DL_CODE_START, DL_CODE_SUCCESS}));
+    EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_RETRY, DL_CODE_START, DL_CODE_SUCCESS}));
     auto reports = run.recorder.Events();
     auto retry = std::ranges::find_if(reports, [](const auto& r) { return r.code == DL_CODE_RETRY; });
     EXPECT_TRUE(
@@ -208,8 +202,8 @@ TEST(MTCurlDownloader, RestartAfterAFailedPartKeepsTheCompletePartAndContinuesTh
 
 TEST(MTCurlDownloader, MergeParts) {
     TestSupport::TempDir dir;
-    const fs::path first = dir.path() / "t_0", second = dir.path() / "t_1", target = dir.path() / "t";
-    const fs::path folder = dir.path() / "folder";
+    const std::string first = (dir.path() / "t_0").string(), second = (dir.path() / "t_1").string(),
+                      target = (dir.path() / "t").string(), folder = (dir.path() / "folder").string();
     struct Case {
         const char* name;
         std::string firstPath, secondPath, targetPath;
@@ -232,7 +226,7 @@ TEST(MTCurlDownloader, MergeParts) {
     for (const auto& c : cases) {
         fs::remove_all(dir.path());
         fs::create_directories(folder);
-        TestSupport::WriteFile(folder / "in-use", "x");
+        TestSupport::WriteFile(fs::path(folder) / "in-use", "x");
         TestSupport::WriteFile(first, "AAA");
         TestSupport::WriteFile(second, "BBBB");
         // The digest of the first part goes on with the bytes merged after it.
@@ -243,7 +237,7 @@ TEST(MTCurlDownloader, MergeParts) {
         EXPECT_EQ(result, c.result) << c.name;
         if (result == 0) {
             EXPECT_EQ(TestSupport::ReadFile(target), "AAABBBB") << c.name;
-            EXPECT_EQ(digest.Hex(), Utils::FileMd5(target.wstring())) << c.name;
+            EXPECT_EQ(digest.Hex(), Utils::FileMd5(fs::path(target).wstring())) << c.name;
         } else
             EXPECT_FALSE(fs::exists(target)) << c.name;
     }
@@ -255,7 +249,7 @@ TEST(MTCurlDownloader, FailedMoveOntoTheTargetEndsTheRunWithItsCode) {
     TestSupport::WriteFile(fixture.target() / "in-use", "x");
     MTRun run(fixture, fixture.digestPath());
     ASSERT_TRUE(run.finish());
-    EXPECT_EQ(run.recorder.Codes(), codes({DL_CODE_START, DL_CODE_FAIL}));
+    EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_FAIL}));
     EXPECT_EQ(run.recorder.Last().value, CMTCurlDownloader::kMergeRenameFailed);
     EXPECT_FALSE(fs::exists(partPath(fixture, 0)));
 }

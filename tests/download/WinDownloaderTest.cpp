@@ -6,21 +6,13 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-std::vector<int32_t> codes(std::initializer_list<int32_t> list) {
-    return list;
-}
-
-} // namespace
-
 TEST(WinDownloader, SpaceInTheUrlIsSentAsPlus) {
     DownloadFixture fixture(300 * 1024, "my+pkg.bin");
     ReportRecorder recorder;
     CWinDownloader downloader(recorder.Callback(), fixture.url("/my pkg.bin"), fixture.targetWide());
     downloader.Start();
     ASSERT_TRUE(recorder.WaitForFinal());
-    EXPECT_EQ(recorder.Codes(), codes({DL_CODE_START, DL_CODE_SUCCESS}));
+    EXPECT_EQ(recorder.Codes(), Codes({DL_CODE_START, DL_CODE_SUCCESS}));
     EXPECT_EQ(recorder.Last().text, L"URLDownloadToFile");
     EXPECT_EQ(fixture.targetBytes(), fixture.bytes());
     EXPECT_GT(recorder.Count(DL_CODE_PROGRESS), 0);
@@ -43,7 +35,7 @@ TEST(WinDownloader, ThreeFailedAttemptsGiveTheResultCode) {
                                   fixture.targetWide());
         downloader.Start();
         ASSERT_TRUE(recorder.WaitForFinal());
-        EXPECT_EQ(recorder.Codes(), codes({DL_CODE_START, DL_CODE_FAIL}));
+        EXPECT_EQ(recorder.Codes(), Codes({DL_CODE_START, DL_CODE_FAIL}));
         EXPECT_EQ(recorder.Last().value, static_cast<int32_t>(c.result)) << c.fault;
         // The error page is not the file: no progress.
         EXPECT_EQ(recorder.Count(DL_CODE_PROGRESS), 0) << c.fault;
@@ -54,7 +46,7 @@ TEST(WinDownloader, ThreeFailedAttemptsGiveTheResultCode) {
         fixture.server().setFault("/" + fixture.name(), "");
         downloader.Start();
         ASSERT_TRUE(recorder.WaitForFinal(2));
-        EXPECT_EQ(recorder.Codes(), codes({DL_CODE_START, DL_CODE_FAIL, DL_CODE_START, DL_CODE_SUCCESS}));
+        EXPECT_EQ(recorder.Codes(), Codes({DL_CODE_START, DL_CODE_FAIL, DL_CODE_START, DL_CODE_SUCCESS}));
         EXPECT_EQ(fixture.targetBytes(), fixture.bytes());
     }
 }
@@ -71,18 +63,34 @@ TEST(WinDownloader, ProgressOnlyWithAKnownMaximumAndUntilAborted) {
     EXPECT_EQ(recorder.Events()[0].value, 0.25);
 }
 
-TEST(UrlDownload, ConnectionRefusedAndFileUrls) {
+TEST(UrlDownload, FileUrlsAndFailuresThatLeaveTheOldFile) {
     TestSupport::TempDir dir;
     std::wstring target = dir.wide() + L"/out";
     TestSupport::WriteFile(dir.path() / "source file", "hello");
     EXPECT_EQ(Platform::DownloadUrlToFile(L"file://" + dir.wide() + L"/source%20file", target, nullptr),
               Platform::kDownloadOk);
     EXPECT_EQ(TestSupport::ReadFile(dir.path() / "out"), "hello");
+    // Which failure a refused connection is, is the system's own answer (see the system's tests).
     const TestSupport::RefusingPort refusing;
-    EXPECT_EQ(
-        Platform::DownloadUrlToFile(std::filesystem::path(refusing.url("/x")).wstring(), target, nullptr),
-        Platform::kDownloadCannotConnect);
+    const uint32_t result =
+        Platform::DownloadUrlToFile(std::filesystem::path(refusing.url("/x")).wstring(), target, nullptr);
+    EXPECT_TRUE(result == Platform::kDownloadCannotConnect || result == Platform::kDownloadFailure) << result;
     EXPECT_EQ(TestSupport::ReadFile(dir.path() / "out"), "hello"); // a failed download leaves the old file
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
               2); // no temporary files left
+}
+
+// A server that never answers, or stops sending, fails the download within the stall limit instead of
+// holding it for as long as the connection stays open.
+TEST(UrlDownload, SilentServersFailTheDownload) {
+    for (const char* fault : {"delay=600000", "stall"}) {
+        DownloadFixture fixture(2 * kMiB);
+        fixture.server().setFault("/" + fixture.name(), fault);
+        TestSupport::Deadline deadline(std::string("a download from a silent server (") + fault + ")");
+        EXPECT_EQ(
+            Platform::DownloadUrlToFile(fixture.url("/" + fixture.name()), fixture.targetWide(), nullptr),
+            Platform::kDownloadFailure)
+            << fault;
+        EXPECT_FALSE(std::filesystem::exists(fixture.target())) << fault;
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/TestSupport.h"
+
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -18,9 +20,9 @@ public:
     ~ScopedEnvironment() {
         for (auto it = m_Saved.rbegin(); it != m_Saved.rend(); ++it) {
             if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
+                TestSupport::SetVariable(it->first, *it->second);
             else
-                unsetenv(it->first.c_str());
+                TestSupport::UnsetVariable(it->first);
         }
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
@@ -28,11 +30,11 @@ public:
 
     void Set(const std::string& name, const std::string& value) {
         save(name);
-        setenv(name.c_str(), value.c_str(), 1);
+        TestSupport::SetVariable(name, value);
     }
     void Unset(const std::string& name) {
         save(name);
-        unsetenv(name.c_str());
+        TestSupport::UnsetVariable(name);
     }
     // Set when there is a value, removed when there is none.
     void Assign(const std::string& name, const std::optional<std::string>& value) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -68,7 +69,7 @@ public:
     std::string url(const std::string& path = "/") const;
 
 private:
-    int m_Socket = -1;
+    std::intptr_t m_Socket = -1; // a descriptor on Linux, a socket handle on Windows
     int m_Port = 0;
 };
 
@@ -77,6 +78,14 @@ std::string CaptureStandardError(const std::function<void()>& body);
 
 // A program built into build/bin.
 std::filesystem::path BinPath(const std::string& program);
+
+// `path` as our tools see it: the same path on Linux; under Wine, the Linux path of a Windows path.
+std::string ToolPath(const std::filesystem::path& path);
+
+// Sets or removes a variable of this process's environment, where both the C library and the
+// system's own calls read it. Tests change the environment through ScopedEnvironment.
+void SetVariable(const std::string& name, const std::string& value);
+void UnsetVariable(const std::string& name);
 
 // Output of a shell command and its exit status.
 struct CommandResult {

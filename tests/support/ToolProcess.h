@@ -5,8 +5,11 @@
 
 namespace TestSupport {
 
-// One of our tools from build/bin run as a child process for the life of this object. The tool listens
-// on an ephemeral port of 127.0.0.1 and prints "PORT <n>" as its first line; it is stopped with SIGTERM.
+// One of our tools (the test servers of the Linux build's bin folder) run for the life of this object.
+// The tool listens on an ephemeral port of 127.0.0.1 and prints "PORT <n>" as its first line; it is
+// stopped with SIGTERM. On Linux it is a child process; a Windows test program under Wine asks the
+// tool host the test runner started beside it (TOVACLIP_TOOL_HOST) to run it. Paths among the
+// arguments go through ToolPath.
 class ToolProcess {
 public:
     // `arguments` follow the program name. Throws std::runtime_error when the tool announces no port.
@@ -21,7 +24,7 @@ public:
     int stop();
 
 private:
-    int m_Pid{-1};
+    int m_Child{-1}; // the child's process id; on Windows the tool host's number for it
     int m_Port{0};
     int m_ExitStatus{-1};
 };

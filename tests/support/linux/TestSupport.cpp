@@ -19,19 +19,24 @@ TempDir::TempDir() {
     m_Path = pattern;
 }
 
+std::string ToolPath(const std::filesystem::path& path) {
+    return path.string();
+}
+
 RefusingPort::RefusingPort() : m_Socket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
-    if (m_Socket < 0 || bind(m_Socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        getsockname(m_Socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    const int fd = static_cast<int>(m_Socket);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("no loopback port to hold");
     m_Port = ntohs(address.sin_port);
 }
 
 RefusingPort::~RefusingPort() {
-    close(m_Socket);
+    close(static_cast<int>(m_Socket));
 }
 
 std::string CaptureStandardError(const std::function<void()>& body) {
@@ -45,6 +50,14 @@ std::string CaptureStandardError(const std::function<void()>& body) {
     close(saved);
     close(file);
     return ReadFile(path);
+}
+
+void SetVariable(const std::string& name, const std::string& value) {
+    setenv(name.c_str(), value.c_str(), 1);
+}
+
+void UnsetVariable(const std::string& name) {
+    unsetenv(name.c_str());
 }
 
 CommandResult RunCommand(const std::string& command) {

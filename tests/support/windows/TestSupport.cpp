@@ -1,8 +1,16 @@
 #include "tests/support/TestSupport.h"
 
+// The sockets header goes before the rest of the system's.
+#include <winsock2.h>
+
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace TestSupport {
 
@@ -24,6 +32,87 @@ TempDir::TempDir() {
             break;
     }
     throw std::runtime_error("no temporary folder");
+}
+
+// The test programs run under Wine, which tells the Linux path behind a Windows one.
+std::string ToolPath(const std::filesystem::path& path) {
+    using UnixFileName = char*(CDECL*)(const wchar_t*);
+    static const auto unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!unixFileName)
+        throw std::runtime_error("the tools' paths need Wine");
+    char* name = unixFileName(std::filesystem::absolute(path).c_str());
+    if (!name)
+        throw std::runtime_error("no Linux path for " + path.string());
+    std::string result = name;
+    HeapFree(GetProcessHeap(), 0, name);
+    return result;
+}
+
+RefusingPort::RefusingPort() {
+    WSADATA data;
+    if (WSAStartup(MAKEWORD(2, 2), &data) != 0)
+        throw std::runtime_error("no sockets");
+    const SOCKET held = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int length = sizeof address;
+    if (held == INVALID_SOCKET || bind(held, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        getsockname(held, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (held != INVALID_SOCKET)
+            closesocket(held);
+        WSACleanup();
+        throw std::runtime_error("no loopback port to hold");
+    }
+    m_Socket = static_cast<std::intptr_t>(held);
+    m_Port = ntohs(address.sin_port);
+}
+
+RefusingPort::~RefusingPort() {
+    closesocket(static_cast<SOCKET>(m_Socket));
+    WSACleanup();
+}
+
+std::string CaptureStandardError(const std::function<void()>& body) {
+    TempDir dir;
+    auto path = dir.path() / "stderr";
+    std::fflush(stderr);
+    int file = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
+    int saved = _dup(2);
+    _dup2(file, 2);
+    body();
+    std::fflush(stderr);
+    _dup2(saved, 2);
+    _close(saved);
+    _close(file);
+    return ReadFile(path);
+}
+
+// The C library's copy and the system's environment both change.
+void SetVariable(const std::string& name, const std::string& value) {
+    if (value.empty())
+        SetEnvironmentVariableA(name.c_str(), "");
+    else
+        _putenv_s(name.c_str(), value.c_str());
+}
+
+void UnsetVariable(const std::string& name) {
+    _putenv_s(name.c_str(), "");
+    SetEnvironmentVariableA(name.c_str(), nullptr);
+}
+
+CommandResult RunCommand(const std::string& command) {
+    CommandResult result;
+    FILE* pipe = _popen(command.c_str(), "rb");
+    if (!pipe)
+        return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        result.output.append(buffer, n);
+    result.status = _pclose(pipe);
+    return result;
 }
 
 } // namespace TestSupport

@@ -59,7 +59,7 @@ ToolProcess::ToolProcess(const std::string& tool, std::vector<std::string> argum
         close(output[0]);
         throw std::runtime_error("fork failed");
     }
-    m_Pid = pid;
+    m_Child = pid;
     const std::string line = ReadFirstLine(output[0]);
     close(output[0]);
     if (!line.starts_with("PORT ") || (m_Port = std::atoi(line.c_str() + 5)) <= 0) {
@@ -73,13 +73,13 @@ ToolProcess::~ToolProcess() {
 }
 
 int ToolProcess::stop() {
-    if (m_Pid > 0) {
-        kill(m_Pid, SIGTERM);
+    if (m_Child > 0) {
+        kill(m_Child, SIGTERM);
         int status = 0;
-        while (waitpid(m_Pid, &status, 0) < 0 && errno == EINTR) {
+        while (waitpid(m_Child, &status, 0) < 0 && errno == EINTR) {
         }
         m_ExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        m_Pid = -1;
+        m_Child = -1;
     }
     return m_ExitStatus;
 }
