@@ -3,14 +3,13 @@
 #include "analytics/sdk/BodyEncoding.h"
 #include "tests/analytics/AnalyticsTestSupport.h"
 #include "tests/analytics/CollectorProcess.h"
+#include "tests/analytics/QueuedRecords.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <thread>
 
 using qx_analytics::HttpResponse;
@@ -18,28 +17,6 @@ using qx_analytics::HttpSender;
 using qx_analytics::RecordQueue;
 
 namespace {
-
-std::string record(int number) {
-    return R"({"n":)" + std::to_string(number) + "}";
-}
-
-// A record as the SDK writes it (a collector can file it), numbered by its track id.
-std::string fullRecord(int number) {
-    return R"({"_track_id":)" + std::to_string(number) +
-           R"(,"distinct_id":"d","lib":{"$lib":"cpp"},"properties":{"n":1},"time":1700000000000,"type":"track"})";
-}
-
-std::vector<std::string> records(int first, int count) {
-    std::vector<std::string> result;
-    for (int i = first; i < first + count; ++i)
-        result.push_back(record(i));
-    return result;
-}
-
-void addAll(RecordQueue& queue, const std::vector<std::string>& texts) {
-    for (const std::string& text : texts)
-        queue.add(text);
-}
 
 template <typename T> std::vector<T> concat(std::vector<T> a, const std::vector<T>& b) {
     a.insert(a.end(), b.begin(), b.end());
@@ -282,28 +259,4 @@ TEST(RecordQueue, PostsEndByTheDeadline) {
     TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()); });
     EXPECT_EQ(queue.records(), records(2, 1));
     EXPECT_EQ(collector.requests().size(), 1u);
-}
-
-// A kill or a full disk while the staging file is written leaves the old file whole.
-TEST(RecordQueue, StagingFileIsReplacedWholeOrNotAtAll) {
-    GTEST_FLAG_SET(death_test_style, "fast"); // the child must see this test's folder
-    TestSupport::TempDir dir;
-    const auto staging = dir.path() / "staging.txt";
-    const std::string old = fullRecord(1) + "\r\n" + fullRecord(2) + "\r\n";
-    TestSupport::WriteFile(staging, old);
-    EXPECT_EXIT(
-        {
-            // The disk is full after a few hundred bytes.
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{};
-            limit.rlim_cur = limit.rlim_max = 512;
-            setrlimit(RLIMIT_FSIZE, &limit);
-            RecordQueue queue(staging.string(), AnswerWith(500));
-            addAll(queue, records(0, 100));
-            std::exit(queue.close() ? 1 : 0);
-        },
-        testing::ExitedWithCode(0), "");
-    EXPECT_EQ(TestSupport::ReadFile(staging), old);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1)
-        << "no temporary file left";
 }

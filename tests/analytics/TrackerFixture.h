@@ -1,10 +1,14 @@
 #pragma once
 
+#include "analytics/tracker/InstallerReports.h"
 #include "analytics/tracker/TrackerConfig.h"
+#include "config/Reporting.h"
+#include "platform/KnownFolders.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextCodec.h"
 #include "tests/analytics/AnalyticsTestSupport.h"
 #include "tests/analytics/CollectorProcess.h"
+#include "tests/analytics/SystemExpectations.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +16,13 @@
 #include <filesystem>
 
 // A tracker's world of its own: a fresh data folder, a fixed locale, the installer's start values.
+// (On Windows the data folder is the user's own, which no two of these tests use at once: the locale
+// is the one the test runner gave the program at its start.)
 class TrackerTest : public testing::Test {
 protected:
+    TrackerTest() { std::filesystem::remove_all(dataFolder()); }
+    ~TrackerTest() override { std::filesystem::remove_all(dataFolder()); }
+
     static constexpr const char* kAppName = "Tovaclip.downloader";
 
     quxin::tracking::TrackerConfig config(const std::string& url) const {
@@ -29,7 +38,9 @@ protected:
 
     // An address of a collector that refuses every connection.
     std::string refusingUrl(const std::string& path = "/") const { return m_Refusing.url(path); }
-    std::filesystem::path dataFolder() const { return m_Dir.path() / "data" / "QXLocal" / kAppName; }
+    std::filesystem::path dataFolder() const {
+        return std::filesystem::path(Platform::LocalAppDataDir()) / "QXLocal" / kAppName;
+    }
     std::filesystem::path identityFile() const {
         return dataFolder() / (std::string(kAppName) + "_QXSConfigure.ini");
     }
@@ -65,3 +76,14 @@ protected:
 inline const Json::Value& PropertiesOf(const Json::Value& record) {
     return record["properties"];
 }
+
+inline const ReportProperties kInstall = {{L"AB", L"IN"}};
+
+// Installs a tracker as the installer does, for the life of this object.
+class InstalledTracker {
+public:
+    explicit InstalledTracker(const quxin::tracking::TrackerConfig& config) {
+        SetReportSink(std::make_shared<quxin::tracking::InstallerReports>(config.createTracker(), L"IN"));
+    }
+    ~InstalledTracker() { SetReportSink(nullptr); }
+};

@@ -126,11 +126,11 @@ TEST_F(TrackerTest, PresetsDescribeThisSystem) {
                                                           {"qx_app_store", "TovaclipSetup"},
                                                           {"qx_edition", "china"},
                                                           {"qx_dlapp_id", "Tovaclip"},
-                                                          {"qx_app_platform", "Linux"},
+                                                          {"qx_app_platform", kThisSystem.platform},
                                                           {"qx_track_type", "Client"},
                                                           {"qx_sdk_version", "3.3.8"},
-                                                          {"qx_sdk", "LinuxCPP"},
-                                                          {"$os", "Linux"},
+                                                          {"qx_sdk", kThisSystem.sdk},
+                                                          {"$os", kThisSystem.platform},
                                                           {"qx_l10n_locale", "de_DE"},
                                                           {"qx_l10n_language", "de"},
                                                           {"qx_l10n_country", "DE"},
@@ -161,12 +161,11 @@ TEST_F(TrackerTest, ActivityIsSentAtOnceWithItsProfileUpdates) {
                                         "profile_set", "profile_set", "profile_set", "profile_set_once"}));
     const Json::Value& p = PropertiesOf(records[0]);
     EXPECT_EQ(p["$ios_install_source"].asString(), "android_id=123##imei=1234##mac=123");
-    EXPECT_TRUE(
-        std::regex_match(p["$user_agent"].asString(), std::regex(R"(Mozilla/5\.0\(Linux .+; X11; .+;\))")))
+    EXPECT_TRUE(std::regex_match(p["$user_agent"].asString(), std::regex(kThisSystem.userAgent)))
         << p["$user_agent"].asString();
     EXPECT_TRUE(PropertiesOf(records[1]).isMember("$first_visit_time"));
     EXPECT_FALSE(PropertiesOf(records[1]).isMember("$lib")) << "profile records carry no presets";
-    EXPECT_EQ(PropertiesOf(records[7])["qx_app_platform"].asString(), "Linux");
+    EXPECT_EQ(PropertiesOf(records[7])["qx_app_platform"].asString(), kThisSystem.platform);
 
     tracker->trackActivity(context);
     ASSERT_TRUE(collector.waitForRecords(22));
