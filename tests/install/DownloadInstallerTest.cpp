@@ -2,9 +2,11 @@
 
 #include "config/InstallerConfig.h"
 #include "install/InstallCodes.h"
+#include "platform/TextCodec.h"
 #include "utils/ProcessFinder.h"
 
 #include "tests/support/DownloadServer.h"
+#include "tests/support/Machine.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TestSupport.h"
@@ -46,16 +48,13 @@ TEST(DownloadInstaller, RetryAfterAFailedDownloadInAnotherDirectory) {
 }
 
 TEST(DownloadInstaller, InstallingAnewWaitsForTheRunningProductOffTheCallersThread) {
-    TestSupport::TempDir served, earlier, product;
+    TestSupport::TempDir served, earlier;
     fs::copy_file(TestSupport::BinPath("tovaclip-sample-package"), served.path() / "setup.exe");
     TestSupport::DownloadServer server(served.path());
     // The earlier installation: its uninstaller, and its product running.
     fs::copy_file(TestSupport::BinPath("tovaclip-sample-package"), earlier.path() / "uninst.ep");
-    fs::copy_file(TestSupport::BinPath("tovaclip-sample-package"), product.path() / "Tovaclip.exe");
-    std::string pid = TestSupport::RunCommand("'" + (product.path() / "Tovaclip.exe").string() +
-                                              "' >/dev/null 2>&1 & echo $!")
-                          .output;
-    ASSERT_TRUE(TestSupport::WaitUntil([] { return Utils::FindProcessByName(kProductExecutable) != 0; }));
+    RunningProgram running(Platform::ToUtf8(kProductExecutable));
+    ASSERT_TRUE(running.found());
 
     ScopedSettings settings([](InstallerConfig& own) { own.m_InsNew = true; });
     ReportRecorder recorder;
@@ -73,7 +72,7 @@ TEST(DownloadInstaller, InstallingAnewWaitsForTheRunningProductOffTheCallersThre
                                             std::chrono::milliseconds(300)))
             << "the uninstaller did not wait for the product";
 
-        TestSupport::RunCommand("kill " + pid);
+        running.stop();
         EXPECT_TRUE(recorder.WaitForCode(UNIST_CODE_SUCCESS));
         EXPECT_TRUE(recorder.WaitForCode(IST_CODE_SUCCESS));
     }

@@ -28,20 +28,6 @@ void RegisterEarlier(const fs::path& directory) {
     ASSERT_TRUE(key && key->SetString(kInstallPathValue, directory.wstring()));
 }
 
-// The process running the executable at `path`; 0 when none does.
-pid_t RunningFrom(const fs::path& path) {
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::error_code unreadable;
-        if (fs::read_symlink(entry.path() / "exe", unreadable) == path)
-            return static_cast<pid_t>(std::stoi(name));
-    }
-    return 0;
-}
-
 // The sample package offered by a download server, and the settings that make the session fetch it.
 struct PackageServer {
     TestSupport::TempDir served;
@@ -224,9 +210,9 @@ TEST(InstallSession, TheEarlierInstallationAtStart) {
         SessionFixture f;
         const fs::path earlier = f.machine.root() / "earlier";
         RegisterEarlier(earlier);
-        // A stand-in product that notes where it was started.
-        TestSupport::WriteFile(earlier / "Tovaclip.exe", "#!/bin/sh\npwd > started\n");
-        fs::permissions(earlier / "Tovaclip.exe", fs::perms(0755));
+        // The sample product, noting where it was started.
+        fs::copy_file(TestSupport::BinPath("tovaclip-sample-package"), earlier / "Tovaclip.exe");
+        ScopedEnvironment product("TOVACLIP_SAMPLE_PRODUCT_SCENARIO", "notefolder");
         if (c.answer)
             f.view.earlierAnswers.push_back(*c.answer);
         PublishAdjustedSettings([&](InstallerConfig& settings) { settings.m_InsNew = !c.answer; });
@@ -238,10 +224,15 @@ TEST(InstallSession, TheEarlierInstallationAtStart) {
             EXPECT_EQ(f.session.PostInstall().InstallDir, earlier.wstring()) << c.name;
         }
         if (c.opensProduct) {
-            EXPECT_EQ(f.session.PostInstall().ProductExecutable, (earlier / "Tovaclip.exe").wstring());
+            EXPECT_EQ(fs::path(f.session.PostInstall().ProductExecutable).lexically_normal(),
+                      (earlier / "Tovaclip.exe").lexically_normal());
             ASSERT_TRUE(
                 TestSupport::WaitUntil([&] { return !TestSupport::ReadFile(earlier / "started").empty(); }));
-            EXPECT_EQ(TestSupport::ReadFile(earlier / "started"), earlier.string() + "\n");
+            const std::string started = TestSupport::ReadFile(earlier / "started");
+            ASSERT_TRUE(started.ends_with("\n")) << started;
+            EXPECT_TRUE(fs::equivalent(fs::path(std::u8string(started.begin(), started.end() - 1)), earlier))
+                << started;
+            EndProcess(RunningFrom(earlier / "Tovaclip.exe"));
         } else {
             EXPECT_FALSE(fs::exists(earlier / "started")) << c.name;
         }
@@ -313,10 +304,17 @@ TEST(InstallSession, RetryAfterADownloadFailureRepeatsTheAttemptFromItsPage) {
         EXPECT_EQ(f.view.failureQuestions, 1) << custom;
         EXPECT_EQ(f.view.attempts, std::vector<bool>{true}) << custom;
         // The package saw the choices of the first attempt.
-        for (const std::wstring& argument : {std::wstring(L"-dsc=") + (custom ? L"false" : L"true"),
-                                             std::wstring(L"-ssc=true"), L"/D=" + directory})
+        for (const std::wstring& argument :
+             {std::wstring(L"-dsc=") + (custom ? L"false" : L"true"), std::wstring(L"-ssc=true")})
             EXPECT_TRUE(f.view.HasMessage(L"消息|" + argument))
                 << custom << " " << fs::path(argument).string();
+        // The directory in the installer's own spelling of it (separators may differ).
+        const std::wstring switchPrefix = L"消息|/D=";
+        EXPECT_TRUE(std::ranges::any_of(f.view.messages, [&](const std::wstring& message) {
+            return message.starts_with(switchPrefix) &&
+                   fs::path(message.substr(switchPrefix.size())).lexically_normal() ==
+                       fs::path(directory).lexically_normal();
+        })) << custom;
         EXPECT_TRUE(fs::exists(fs::path(directory) / "Tovaclip.exe")) << custom;
     }
 }
@@ -342,10 +340,10 @@ TEST(InstallSession, SuccessSetsTheFinishedWindowsTimersAndStartsTheProductWhenA
         EXPECT_EQ(f.view.timers, c.timers) << c.scenario;
         // Only the product this session installed counts (and is ended): others may run one too.
         const fs::path executable = f.session.PostInstall().ProductExecutable;
-        const pid_t product = RunningFrom(executable);
+        const uint32_t product = RunningFrom(executable);
         EXPECT_EQ(product != 0, c.productStarted) << c.scenario;
         if (product != 0) {
-            kill(product, SIGTERM);
+            EndProcess(product);
             EXPECT_TRUE(TestSupport::WaitUntil([&] { return RunningFrom(executable) == 0; }));
         }
     }

@@ -2,79 +2,18 @@
 
 #include "config/InstallerConfig.h"
 #include "install/InstallCodes.h"
+#include "tests/install/PackageRun.h"
 #include "tests/install/SamplePackage.h"
+#include "tests/support/Machine.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedSettings.h"
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Extra package text for one test.
-class InstCmd : public ScopedSettings {
-public:
-    explicit InstCmd(const std::wstring& text)
-        : ScopedSettings([&](InstallerConfig& settings) { settings.m_InstCmd = text; }) {}
-};
-
-// What the sample package reports about a successful installation into `dir`.
-std::vector<Event> installFacts(const std::wstring& dir) {
-    return {{IST_CODE_INSTPATH, 0.0, dir},
-            {IST_CODE_EXEPATH, 0.0, dir + L"/Tovaclip.exe"},
-            {IST_CODE_UNINSTEP, 0.0, dir + L"/uninst.ep"},
-            {IST_CODE_STARTUPSTYLE, 2.0, L""},
-            {IST_CODE_TOPSHOW, 3000.0, L""},
-            {IST_CODE_FINISHCLOSE, 0.0, L""}};
-}
-
-std::vector<Event> concat(std::vector<Event> first, const std::vector<Event>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-std::wstring quoted(const std::wstring& path) {
-    return L"\"" + path + L"\"";
-}
-
-// Runs `package` once under `scenario` and returns the events once the worker has ended.
-std::vector<Event> runPackage(const std::wstring& packagePath, const std::wstring& installDir,
-                              const std::string& scenario,
-                              const std::function<void(CInstaller&)>& adjust = {}) {
-    ScopedEnvironment variable("TOVACLIP_SAMPLE_SCENARIO", scenario);
-    ReportRecorder recorder;
-    {
-        CInstaller installer(recorder.Callback(), packagePath, installDir, false, true, false);
-        if (adjust)
-            adjust(installer);
-        installer.Start();
-    }
-    return recorder.Events();
-}
-
-std::vector<std::wstring> messages(const std::vector<Event>& events) {
-    std::vector<std::wstring> texts;
-    for (const Event& event : events)
-        if (event.code == IST_CODE_MESSAGE)
-            texts.push_back(event.text);
-    return texts;
-}
-
-std::vector<Event> withoutProgress(const std::vector<Event>& events) {
-    std::vector<Event> kept;
-    for (const Event& event : events)
-        if (event.code != IST_CODE_PROGRESS)
-            kept.push_back(event);
-    return kept;
-}
-
-} // namespace
 
 TEST(InstallerCommandLine, IsOneTextAndTheSameCallAsArguments) {
     struct Case {
@@ -119,7 +58,7 @@ TEST(InstallerCommandLine, IsOneTextAndTheSameCallAsArguments) {
 
 TEST(Installer, InstallsTheSampleProductAndReportsItsFacts) {
     SamplePackage package;
-    fs::path dir = package.Dir() / "Tovaclip 安装";
+    fs::path dir = package.Dir() / u8"Tovaclip 安装";
     std::vector<Event> events;
     int32_t codePage = -1;
     events = runPackage(quoted(package.WidePath()), Wide(dir), "", [&](CInstaller& installer) {
@@ -138,8 +77,7 @@ TEST(Installer, InstallsTheSampleProductAndReportsItsFacts) {
     EXPECT_EQ(TestSupport::ReadFile(dir / "config.ini"), "[Install]\nLanguage=zh_CN\n");
     for (const char* name : {"Tovaclip.exe", "uninst.ep"}) {
         EXPECT_EQ(fs::file_size(dir / name), fs::file_size(package.Path())) << name;
-        EXPECT_EQ(fs::status(dir / name).permissions() & fs::perms::owner_exec, fs::perms::owner_exec)
-            << name;
+        EXPECT_TRUE(Runnable(dir / name)) << name;
     }
 }
 
@@ -165,7 +103,8 @@ TEST(Installer, OutcomesFollowThePackagesLastWords) {
         // A package that died installed nothing: a failure, never a success to register.
         {"crash",
          [](auto&) {
-             return std::vector<Event>{{IST_CODE_FAIL, 128.0 + SIGABRT, L"安装包异常退出（SIGABRT）"}};
+             return std::vector<Event>{
+                 {IST_CODE_FAIL, kSampleCrash.value, L"安装包异常退出（" + kSampleCrash.name + L"）"}};
          }},
         // 1 MiB after the final line: the package can only exit if the pipe is kept empty.
         {"afterfinal",
@@ -188,7 +127,7 @@ TEST(Installer, OutcomesFollowThePackagesLastWords) {
     };
     int index = 0;
     for (const Case& c : cases) {
-        fs::path dir = package.Dir() / ("安装 " + std::to_string(index++));
+        fs::path dir = package.Dir() / (u8"安装 " + fs::path(std::to_string(index++)).u8string());
         std::vector<Event> events = runPackage(quoted(package.WidePath()), Wide(dir), c.scenario);
         ASSERT_GE(events.size(), 2u) << c.scenario;
         EXPECT_EQ(events[0], (Event{IST_CODE_START, 0.0, L""})) << c.scenario;
@@ -206,7 +145,7 @@ TEST(Installer, OutcomesFollowThePackagesLastWords) {
 
 TEST(Installer, CodePage936OutputIsDecodedFromTheLineAfterTheSwitch) {
     SamplePackage package;
-    fs::path dir = package.Dir() / "视频转换 安装目录";
+    fs::path dir = package.Dir() / u8"视频转换 安装目录";
     ScopedEnvironment variable("TOVACLIP_SAMPLE_SCENARIO", "cp936");
     ReportRecorder recorder;
     CInstaller installer(recorder.Callback(), quoted(package.WidePath()), Wide(dir), false, true, false);
@@ -226,38 +165,6 @@ TEST(Installer, CodePage936OutputIsDecodedFromTheLineAfterTheSwitch) {
     EXPECT_EQ(withoutProgress(recorder.Events()), concat(once, once))
         << "each Start waits for the earlier run, so the runs never mix";
     EXPECT_EQ(installer.CodePage(), 936) << "kept from one run to the next";
-}
-
-TEST(Installer, EachArgumentArrivesWhole) {
-    SamplePackage package;
-    fs::path dir = package.Dir() / "my \"apps\" -instdir=x /D=y";
-    {
-        InstCmd instCmd(L"-channel=\"web site\"");
-        std::vector<Event> events =
-            runPackage(quoted(package.WidePath()), Wide(dir), "echoargs",
-                       [](CInstaller& installer) { installer.m_InstallLanguage = L"zh_CN"; });
-        std::vector<std::wstring> expected{L"/S",
-                                           L"-console=show",
-                                           L"-version=1.0.0",
-                                           L"-adminact=false",
-                                           L"-authorizationact=true",
-                                           L"-dsc=true",
-                                           L"-ssc=false",
-                                           L"-inslang=zh_CN",
-                                           L"-channel=web site",
-                                           L"-instdir=" + Wide(dir),
-                                           L"/D=" + Wide(dir)};
-        EXPECT_EQ(messages(events), expected);
-        EXPECT_EQ(events.back(), (Event{IST_CODE_SUCCESS, 0.0, L""}));
-        EXPECT_TRUE(fs::exists(dir / "Tovaclip.exe"));
-    }
-
-    // Without a directory and a language, their switches are left out.
-    std::vector<Event> events = runPackage(quoted(package.WidePath()), L"", "echoargs,fail");
-    std::vector<std::wstring> expected = {
-        L"/S",        L"-console=show", L"-version=1.0.0", L"-adminact=false", L"-authorizationact=true",
-        L"-dsc=true", L"-ssc=false"};
-    EXPECT_EQ(messages(events), expected);
 }
 
 TEST(Installer, StartFailuresAreReportedWithTheirValue) {
@@ -280,27 +187,4 @@ TEST(Installer, StartFailuresAreReportedWithTheirValue) {
     for (const Case& c : cases)
         EXPECT_EQ(runPackage(c.packagePath, c.installDir, ""), c.events);
     EXPECT_FALSE(fs::exists(longDir.parent_path())) << "the package never started";
-}
-
-TEST(Installer, AProcessLeftHoldingTheOutputDoesNotHoldUpTheRun) {
-    TestSupport::TempDir dir;
-    struct Case {
-        const char* lastWords;
-        Event last;
-    } cases[] = {
-        {"echo State=Success", {IST_CODE_SUCCESS, 0.0, L""}},
-        {"", {IST_CODE_SUCCESS, 1.0, L""}},
-    };
-    for (const Case& c : cases) {
-        // The package starts a process that inherits its output and outlives it.
-        fs::path script = dir.path() / "package.sh";
-        TestSupport::WriteFile(script,
-                               std::string("#!/bin/sh\nsleep 30 &\necho Message=$!\n") + c.lastWords + "\n");
-        std::vector<Event> events = runPackage(quoted(Wide(script)), L"", "");
-        ASSERT_EQ(messages(events).size(), 1u);
-        pid_t leftOver = std::stoi(messages(events)[0]);
-        EXPECT_EQ(kill(leftOver, 0), 0) << "the run ended while the left-over process still ran";
-        kill(leftOver, SIGKILL);
-        EXPECT_EQ(events.back(), c.last);
-    }
 }

@@ -16,7 +16,7 @@ public:
     }
 
     const std::filesystem::path& Path() const { return m_Path; }
-    std::wstring WidePath() const { return Platform::FromUtf8(m_Path.string()); }
+    std::wstring WidePath() const;
     const std::filesystem::path& Dir() const { return m_Dir.path(); }
 
 private:
@@ -24,6 +24,12 @@ private:
     std::filesystem::path m_Path;
 };
 
+// The path as the installer takes it, whatever the test program's locale.
 inline std::wstring Wide(const std::filesystem::path& path) {
-    return Platform::FromUtf8(path.string());
+    const std::u8string text = path.u8string();
+    return Platform::FromUtf8(std::string(text.begin(), text.end()));
+}
+
+inline std::wstring SamplePackage::WidePath() const {
+    return Wide(m_Path);
 }

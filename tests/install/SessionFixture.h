@@ -3,15 +3,14 @@
 #include "config/InstallerConfig.h"
 #include "install/InstallSession.h"
 #include "install/InstallView.h"
+#include "tests/support/Machine.h"
 #include "tests/support/ScopedSettings.h"
-#include "utils/ProcessFinder.h"
 
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -124,16 +123,7 @@ public:
 // settings put back as they were when the test ends.
 class SessionMachine {
 public:
-    SessionMachine() {
-        for (const char* folder : {"home", "config", "data", "programs", "tmp"})
-            std::filesystem::create_directories(m_Root.path() / folder);
-        m_Environment.Set("HOME", (m_Root.path() / "home").string());
-        m_Environment.Set("XDG_CONFIG_HOME", (m_Root.path() / "config").string());
-        m_Environment.Set("XDG_DATA_HOME", (m_Root.path() / "data").string());
-        m_Environment.Set("PROGRAMFILES", (m_Root.path() / "programs").string());
-        m_Environment.Set("TMPDIR", (m_Root.path() / "tmp").string());
-        m_Environment.Unset("APPDATA");
-    }
+    SessionMachine() = default;
     ~SessionMachine() { InstallerConfig::Publish(m_Settings); }
     SessionMachine(const SessionMachine&) = delete;
     SessionMachine& operator=(const SessionMachine&) = delete;
@@ -142,7 +132,7 @@ public:
 
 private:
     TestSupport::TempDir m_Root;
-    ScopedEnvironment m_Environment;
+    MachineFolders m_Folders{m_Root.path()};
     InstallerConfig m_Settings = InstallerConfig::Instance();
 };
 
@@ -157,32 +147,4 @@ struct SessionFixture {
     uint64_t freeBytes = 64 * kGiB;
     CInstallSession session{view, [this](std::function<void()> work) { posted.Add(std::move(work)); },
                             [this](const std::wstring&) { return freeBytes; }};
-};
-
-// A program running under `name` (a copy of sleep) for the life of this object, as the product or
-// the uninstaller's copy would run beside the installer.
-class RunningProgram {
-public:
-    explicit RunningProgram(const std::string& name) : m_Name(std::filesystem::path(name).wstring()) {
-        const std::filesystem::path program = m_Dir.path() / name;
-        std::filesystem::copy_file("/bin/sleep", program);
-        const std::string command = "'" + program.string() + "' 600 >/dev/null 2>&1 & echo $!";
-        m_Pid = std::stoi(TestSupport::RunCommand(command).output);
-        m_Found = TestSupport::WaitUntil([&] { return Utils::FindProcessByName(m_Name) != 0; });
-    }
-    ~RunningProgram() {
-        kill(m_Pid, SIGTERM);
-        TestSupport::WaitUntil([this] { return Utils::FindProcessByName(m_Name) == 0; });
-    }
-    RunningProgram(const RunningProgram&) = delete;
-    RunningProgram& operator=(const RunningProgram&) = delete;
-
-    // The process was seen running under its name.
-    bool found() const { return m_Found; }
-
-private:
-    TestSupport::TempDir m_Dir;
-    std::wstring m_Name;
-    int m_Pid = 0;
-    bool m_Found = false;
 };

@@ -81,7 +81,7 @@ std::string RefusingPort::url(const std::string& path) const {
 }
 
 std::filesystem::path BinPath(const std::string& program) {
-    return std::filesystem::path(TOVACLIP_BIN_DIR) / program;
+    return std::filesystem::path(TOVACLIP_BIN_DIR) / (program + TOVACLIP_PROGRAM_SUFFIX);
 }
 
 std::pair<unsigned, unsigned> PngSize(const std::filesystem::path& path) {

@@ -76,7 +76,7 @@ private:
 // Runs `body` with standard error sent to a file and returns what was written meanwhile.
 std::string CaptureStandardError(const std::function<void()>& body);
 
-// A program built into build/bin.
+// A program built into build/bin, by its name without the system's suffix (".exe" on Windows).
 std::filesystem::path BinPath(const std::string& program);
 
 // `path` as our tools see it: the same path on Linux; under Wine, the Linux path of a Windows path.

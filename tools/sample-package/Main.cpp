@@ -4,8 +4,8 @@
 //   "uninst.ep", or a name holding "_un_"   the uninstaller (the installer runs a renamed copy)
 //   any other name                          the setup package
 // The package and the uninstaller speak the installer's console protocol on standard output. Tests
-// steer them with TOVACLIP_SAMPLE_SCENARIO (package) and TOVACLIP_SAMPLE_UNINSTALL_SCENARIO
-// (uninstaller), comma-separated:
+// steer them with TOVACLIP_SAMPLE_SCENARIO (package), TOVACLIP_SAMPLE_UNINSTALL_SCENARIO (uninstaller)
+// and TOVACLIP_SAMPLE_PRODUCT_SCENARIO (product), comma-separated:
 //   package:     fail, error=<text>, nofinal, crash, slow, cp936, split, afterfinal, flood, crlf,
 //                echoargs (each argument as a Message= line), exitcode=N, autostart (the installer
 //                starts the product itself), topshow=N and finishclose=N (the finished window's
@@ -14,6 +14,7 @@
 //                standard error first)
 //   uninstaller: fail, nofinal, linger (State=Fail, then one more second, then the file
 //                "uninstaller-ended" in the directory, then exit)
+//   product:     notefolder (writes the folder it was started in, and a line end, to "started" there)
 #include "tools/sample-package/Roles.h"
 
 #include <string>

@@ -19,11 +19,10 @@ struct Options {
     std::string directory;
 };
 
-Options readOptions(int argc, char** argv) {
+Options readOptions(const std::vector<std::string>& arguments) {
     Options options;
     std::string instdir;
-    for (int i = 1; i < argc; ++i) {
-        std::string argument = argv[i];
+    for (const std::string& argument : arguments) {
         if (argument.rfind("-inslang=", 0) == 0)
             options.language = argument.substr(9);
         else if (argument.rfind("-instdir=", 0) == 0)
@@ -31,8 +30,6 @@ Options readOptions(int argc, char** argv) {
         else if (argument.rfind("/D=", 0) == 0)
             options.directory = argument.substr(3);
     }
-    if (std::string trailing = TrailingSwitch(argc, argv, "/D="); !trailing.empty())
-        options.directory = trailing;
     if (options.directory.empty())
         options.directory = instdir;
     return options;
@@ -59,7 +56,7 @@ public:
     // False, after an "Error=" line, when the product could not be put in place.
     bool Install(const Options& options) {
         std::error_code error;
-        fs::path directory = options.directory;
+        fs::path directory = PathFromUtf8(options.directory);
         fs::create_directories(directory, error);
         if (error || !fs::is_directory(directory)) {
             m_Out.Line("Error=无法创建安装目录 " + options.directory);
@@ -75,12 +72,12 @@ public:
             if (!error)
                 fs::permissions(directory / name, fs::perms(0755), error);
             if (error) {
-                m_Out.Line("Error=无法复制文件 " + (directory / name).string());
+                m_Out.Line("Error=无法复制文件 " + Utf8Path(directory / name));
                 return false;
             }
         }
         Progress(0.7);
-        std::ofstream config(directory / "config.ini", std::ios::trunc);
+        std::ofstream config(directory / "config.ini", std::ios::binary | std::ios::trunc);
         config << "[Install]\nLanguage=" << options.language << "\n";
         config.close();
         if (!config) {
@@ -102,12 +99,13 @@ int RunPackage(int argc, char** argv) {
     Scenario scenario = Scenario::FromEnvironment("TOVACLIP_SAMPLE_SCENARIO");
     ConsoleWriter out({scenario.Has("crlf"), scenario.Has("split"), scenario.Has("cp936")});
     Package package(scenario, out);
-    Options options = readOptions(argc, argv);
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv, "/D=");
+    Options options = readOptions(arguments);
 
     out.Line(scenario.Has("cp936") ? "Encode=936" : "Encode=UTF8");
     if (scenario.Has("echoargs"))
-        for (int i = 1; i < argc; ++i)
-            out.Line(std::string("Message=") + argv[i]);
+        for (const std::string& argument : arguments)
+            out.Line("Message=" + argument);
     package.Progress(0.1);
     if (scenario.Has("wildprogress"))
         for (const char* figure : {"1e300", "nan", "-5", "4.3", "-inf"})

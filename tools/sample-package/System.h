@@ -3,12 +3,17 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // What the sample programs need from the system they run on.
 
-// The value of a switch that ends the command line and takes its rest, blanks and all ("/D=" of the
-// package, "_?=" of the uninstaller), when the last argument is that switch; empty otherwise.
-std::string TrailingSwitch(int argc, char** argv, const std::string& prefix);
+// The program's arguments after its name, in UTF-8. A switch that ends the command line and takes its
+// rest, blanks and all ("/D=" of the package, "_?=" of the uninstaller), is one argument, the last.
+std::vector<std::string> ProgramArguments(int argc, char** argv, const std::string& trailingPrefix);
+
+// A path given in UTF-8, and a path in UTF-8 for the console.
+std::filesystem::path PathFromUtf8(const std::string& text);
+std::string Utf8Path(const std::filesystem::path& path);
 
 // The running program's file.
 std::filesystem::path OwnExecutable();

@@ -14,8 +14,10 @@ namespace {
 
 // The directory of "_?=", which stands last; else the uninstaller's own directory.
 fs::path uninstallDirectory(int argc, char** argv) {
-    const std::string directory = TrailingSwitch(argc, argv, "_?=");
-    return directory.empty() ? OwnExecutable().parent_path() : fs::path(directory);
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv, "_?=");
+    if (!arguments.empty() && arguments.back().rfind("_?=", 0) == 0)
+        return PathFromUtf8(arguments.back().substr(3));
+    return OwnExecutable().parent_path();
 }
 
 } // namespace

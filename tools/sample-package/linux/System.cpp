@@ -7,10 +7,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-// The launcher gives the switch as one argument, whatever blanks it holds.
-std::string TrailingSwitch(int argc, char** argv, const std::string& prefix) {
-    const std::string last = argc > 1 ? argv[argc - 1] : "";
-    return last.rfind(prefix, 0) == 0 ? last.substr(prefix.size()) : std::string();
+// The launcher gives every argument whole, the trailing switch included, in UTF-8.
+std::vector<std::string> ProgramArguments(int argc, char** argv, const std::string&) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
 std::filesystem::path OwnExecutable() {

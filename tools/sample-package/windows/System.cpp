@@ -2,17 +2,42 @@
 
 #include <windows.h>
 
-// The switch is the unquoted rest of the command line, which the C runtime's arguments cut at its
-// blanks: the value is read from the command line itself.
-std::string TrailingSwitch(int argc, char**, const std::string& prefix) {
-    const std::string line = GetCommandLineA();
-    const size_t at = line.rfind(" " + prefix);
-    if (argc < 2 || at == std::string::npos)
-        return {};
-    std::string value = line.substr(at + 1 + prefix.size());
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-        value.pop_back();
-    return value;
+namespace {
+
+std::string utf8(const std::wstring& text) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                         nullptr, nullptr);
+    std::string out(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
+                        nullptr);
+    return out;
+}
+
+} // namespace
+
+// The arguments come from the command line itself, in full Unicode. The trailing switch is its
+// unquoted rest, which the usual splitting would cut at its blanks.
+std::vector<std::string> ProgramArguments(int, char**, const std::string& trailingPrefix) {
+    std::wstring line = GetCommandLineW();
+    std::string trailing;
+    const std::wstring prefix(trailingPrefix.begin(), trailingPrefix.end());
+    if (const size_t at = line.rfind(L" " + prefix); at != std::wstring::npos) {
+        std::wstring value = line.substr(at + 1);
+        while (!value.empty() && (value.back() == L' ' || value.back() == L'\t'))
+            value.pop_back();
+        trailing = utf8(value);
+        line.resize(at);
+    }
+    std::vector<std::string> arguments;
+    int count = 0;
+    if (wchar_t** words = CommandLineToArgvW(line.c_str(), &count)) {
+        for (int i = 1; i < count; ++i)
+            arguments.push_back(utf8(words[i]));
+        LocalFree(words);
+    }
+    if (!trailing.empty())
+        arguments.push_back(trailing);
+    return arguments;
 }
 
 std::filesystem::path OwnExecutable() {

@@ -1,0 +1,64 @@
+#include "tests/support/Machine.h"
+
+#include "utils/ProcessFinder.h"
+
+#include <csignal>
+#include <string>
+
+namespace fs = std::filesystem;
+
+MachineFolders::MachineFolders(const fs::path& root) {
+    for (const char* folder : {"home", "config", "data", "programs", "tmp"})
+        fs::create_directories(root / folder);
+    m_Environment.Set("HOME", (root / "home").string());
+    m_Environment.Set("XDG_CONFIG_HOME", (root / "config").string());
+    m_Environment.Set("XDG_DATA_HOME", (root / "data").string());
+    m_Environment.Set("PROGRAMFILES", (root / "programs").string());
+    m_Environment.Set("TMPDIR", (root / "tmp").string());
+    m_Environment.Unset("APPDATA");
+}
+
+MachineFolders::~MachineFolders() = default;
+
+RunningProgram::RunningProgram(const std::string& name) : m_Name(fs::path(name).wstring()) {
+    const fs::path program = m_Dir.path() / name;
+    fs::copy_file("/bin/sleep", program);
+    const std::string command = "'" + program.string() + "' 600 >/dev/null 2>&1 & echo $!";
+    m_Process = static_cast<uint32_t>(std::stoul(TestSupport::RunCommand(command).output));
+    m_Found = TestSupport::WaitUntil([&] { return Utils::FindProcessByName(m_Name) != 0; });
+}
+
+RunningProgram::~RunningProgram() {
+    stop();
+}
+
+void RunningProgram::stop() {
+    if (m_Process == 0)
+        return;
+    EndProcess(m_Process);
+    m_Process = 0;
+    TestSupport::WaitUntil([this] { return Utils::FindProcessByName(m_Name) == 0; });
+}
+
+uint32_t RunningFrom(const fs::path& path) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code unreadable;
+        if (fs::read_symlink(entry.path() / "exe", unreadable) == path)
+            return static_cast<uint32_t>(std::stoul(name));
+    }
+    return 0;
+}
+
+void EndProcess(uint32_t process) {
+    kill(static_cast<pid_t>(process), SIGTERM);
+}
+
+const SampleCrash kSampleCrash = {128.0 + SIGABRT, L"SIGABRT"};
+
+bool Runnable(const fs::path& path) {
+    return (fs::status(path).permissions() & fs::perms::owner_exec) == fs::perms::owner_exec;
+}
