@@ -1,8 +1,11 @@
-// The installer's four reporting functions with the tracker behind them.
+// The installer's four reporting functions with the tracker behind them, the crash reports, and the
+// tracker's start in the installer's entry point.
 #include "analytics/tracker/InstallerReports.h"
 #include "analytics/tracker/UsageTrackerWrapper.h"
 #include "config/InstallerConfig.h"
+#include "platform/CrashHandler.h"
 #include "tests/analytics/TrackerFixture.h"
+#include "tests/support/ProgramRun.h"
 
 using namespace quxin::tracking;
 
@@ -68,4 +71,68 @@ TEST_F(TrackerTest, TheInstallerFillsTheTrackerFromItsSettings) {
     EXPECT_EQ(p["qx_app_store"].asString(), "TovaclipSetup");
     EXPECT_EQ(p["qx_dlapp_id"].asString(), "Tovaclip");
     EXPECT_EQ(p["qx_dlapp_version"].asString(), "2.0.1");
+}
+
+// A crashing installer sends nothing; it leaves what was queued and its crash reports in the staging
+// file, and the next run sends them. A line torn by an earlier crash costs only itself.
+TEST_F(TrackerTest, CrashReportsAreLeftForTheNextRun) {
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child must see this test's folders
+    const std::string tornLine = R"({"_track_id":1,"distinct_id":"d","lib":{"$lib":"cpp"})";
+    std::filesystem::create_directories(dataFolder());
+    TestSupport::WriteFile(stagingFile(), tornLine); // no line end: the crash came in the middle of it
+    const std::string closedUrl = refusingUrl("/collect?project=pc");
+    EXPECT_EXIT(
+        {
+            InstalledTracker tracker(config(closedUrl));
+            Platform::InstallCrashHandler(ReportCrash);
+            ReportTask(L"开始下载大包", L"", 0.0, kInstall);
+            TestSupport::CrashByFault();
+        },
+        TestSupport::EndedByFault, "");
+    auto lines = stagedRecords();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], tornLine);
+    const std::vector<std::string> staged(lines.begin() + 1, lines.end());
+    std::vector<Json::Value> records;
+    for (const std::string& line : staged)
+        records.push_back(ParseJson(line));
+    EXPECT_EQ(PropertiesOf(records[0])["qx_task_name"].asString(), "开始下载大包");
+    EXPECT_EQ(PropertiesOf(records[1])["qx_task_name"].asString(), "崩溃退出");
+    EXPECT_EQ(PropertiesOf(records[1])["qxc_ab"].asString(), "IN");
+    EXPECT_EQ(PropertiesOf(records[1])["qx_task_result"].asString(), "Success");
+    EXPECT_EQ(records[2]["event"].asString(), "AppCrashed");
+    EXPECT_EQ(PropertiesOf(records[2])["app_crashed_reason"].asString(), "崩溃");
+    EXPECT_FALSE(PropertiesOf(records[2]).isMember("qxc_ab"));
+    for (const Json::Value& record : records) {
+        EXPECT_GT(record["time"].asInt64(), 1'600'000'000'000) << "the crash time, filled in when written";
+        EXPECT_GT(record["_track_id"].asInt64(), 0);
+        EXPECT_EQ(PropertiesOf(record)["qx_sdk"].asString(), kThisSystem.sdk);
+    }
+    // A collector that removes duplicates by track id keeps both crash records.
+    EXPECT_NE(records[1]["_track_id"], records[2]["_track_id"]);
+    EXPECT_LT(records[1]["time"].asInt64(), records[2]["time"].asInt64());
+
+    CollectorProcess collector("ok", "strict");
+    {
+        InstalledTracker tracker(config(collector.url()));
+        ReportTask(L"下载器启动", L"", 0.0, kInstall);
+    }
+    auto sent = collector.recordLines();
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3), staged);
+}
+
+TEST_F(TrackerTest, EntryPointStartsTheTrackerWithTheCollectorOfTheCommandLine) {
+    const std::string url = refusingUrl("/collect?project=pc&from=option");
+    // Without a display (and on Windows, where it has no window yet) the installer stops at its window,
+    // after the tracker started.
+    ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
+    auto run = TestSupport::RunProgram(
+        {TestSupport::BinPath("TovaclipSetup"), "-analyticsurl=" + url, "-isenableappanalytics=false"});
+    EXPECT_EQ(run.status, 1) << run.output;
+    // Options other than the collector are applied after the tracker started: it exists all the same.
+    EXPECT_EQ(identity("Base", "URL"), url);
+    // The channel is the installer's file name with its extension ("TovaclipSetup.exe" on Windows).
+    EXPECT_EQ(identity("UninstallInfo", "AppStore"),
+              TestSupport::BinPath("TovaclipSetup").filename().string());
 }

@@ -82,6 +82,11 @@ std::filesystem::path BinPath(const std::string& program);
 // `path` as our tools see it: the same path on Linux; under Wine, the Linux path of a Windows path.
 std::string ToolPath(const std::filesystem::path& path);
 
+// Crashes this process the way a fault in our code would (no error window, no debugger), for a death
+// test; EndedByFault tells a death test's exit status of such a crash.
+[[noreturn]] void CrashByFault();
+bool EndedByFault(int exitStatus);
+
 // Sets or removes a variable of this process's environment, where both the C library and the
 // system's own calls read it. Tests change the environment through ScopedEnvironment.
 void SetVariable(const std::string& name, const std::string& value);

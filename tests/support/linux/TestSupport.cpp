@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -50,6 +51,15 @@ std::string CaptureStandardError(const std::function<void()>& body) {
     close(saved);
     close(file);
     return ReadFile(path);
+}
+
+void CrashByFault() {
+    raise(SIGSEGV);
+    std::abort(); // a handler that took the signal and returned
+}
+
+bool EndedByFault(int exitStatus) {
+    return WIFSIGNALED(exitStatus) && WTERMSIG(exitStatus) == SIGSEGV;
 }
 
 void SetVariable(const std::string& name, const std::string& value) {

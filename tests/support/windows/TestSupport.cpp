@@ -89,6 +89,16 @@ std::string CaptureStandardError(const std::function<void()>& body) {
     return ReadFile(path);
 }
 
+void CrashByFault() {
+    SetErrorMode(SEM_NOGPFAULTERRORBOX);
+    *static_cast<volatile int*>(nullptr) = 1;
+    std::abort(); // a handler that took the fault and returned
+}
+
+bool EndedByFault(int exitStatus) {
+    return static_cast<DWORD>(exitStatus) == EXCEPTION_ACCESS_VIOLATION;
+}
+
 // The C library's copy and the system's environment both change.
 void SetVariable(const std::string& name, const std::string& value) {
     if (value.empty())
