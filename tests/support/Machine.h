@@ -43,6 +43,10 @@ private:
     bool m_Found = false;
 };
 
+// Copies a system program that waits to `program` and starts it; its process id, 0 when it did not
+// start. (Each system's own; RunningProgram runs it.)
+uint32_t StartWaitingCopy(const std::filesystem::path& program);
+
 // The process running the executable at `path`; 0 when none does.
 uint32_t RunningFrom(const std::filesystem::path& path);
 // Asks the process to end (Linux) or ends it (Windows).

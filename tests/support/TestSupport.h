@@ -92,11 +92,12 @@ bool EndedByFault(int exitStatus);
 void SetVariable(const std::string& name, const std::string& value);
 void UnsetVariable(const std::string& name);
 
-// Output of a shell command and its exit status.
+// Output of a command and its exit status.
 struct CommandResult {
     int status = -1;
     std::string output;
 };
+// Runs a shell command (the Linux tests'; RunProgram runs a program on both systems).
 CommandResult RunCommand(const std::string& command);
 
 } // namespace TestSupport

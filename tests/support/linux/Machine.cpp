@@ -1,7 +1,5 @@
 #include "tests/support/Machine.h"
 
-#include "utils/ProcessFinder.h"
-
 #include <csignal>
 #include <string>
 
@@ -20,24 +18,10 @@ MachineFolders::MachineFolders(const fs::path& root) {
 
 MachineFolders::~MachineFolders() = default;
 
-RunningProgram::RunningProgram(const std::string& name) : m_Name(fs::path(name).wstring()) {
-    const fs::path program = m_Dir.path() / name;
+uint32_t StartWaitingCopy(const fs::path& program) {
     fs::copy_file("/bin/sleep", program);
     const std::string command = "'" + program.string() + "' 600 >/dev/null 2>&1 & echo $!";
-    m_Process = static_cast<uint32_t>(std::stoul(TestSupport::RunCommand(command).output));
-    m_Found = TestSupport::WaitUntil([&] { return Utils::FindProcessByName(m_Name) != 0; });
-}
-
-RunningProgram::~RunningProgram() {
-    stop();
-}
-
-void RunningProgram::stop() {
-    if (m_Process == 0)
-        return;
-    EndProcess(m_Process);
-    m_Process = 0;
-    TestSupport::WaitUntil([this] { return Utils::FindProcessByName(m_Name) == 0; });
+    return static_cast<uint32_t>(std::stoul(TestSupport::RunCommand(command).output));
 }
 
 uint32_t RunningFrom(const fs::path& path) {

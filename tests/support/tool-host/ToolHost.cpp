@@ -3,6 +3,7 @@
 // line each, starts it and answers "<child> <port>"; POST /stop?child=<child> stops it and answers
 // its exit status. Only the test servers run here, and whatever still runs stops with the host, which
 // stops when its parent (the script that runs the test program beside it) ends.
+#include "tests/support/TestSupport.h"
 #include "tests/support/ToolProcess.h"
 #include "tools/common/LoopbackServer.h"
 
@@ -19,15 +20,6 @@
 namespace {
 
 const std::set<std::string> kTools = {"download-server", "analytics-collector"};
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
 
 class Host {
 public:
@@ -47,7 +39,7 @@ public:
 
 private:
     void start(const std::string& body, httplib::Response& response) {
-        std::vector<std::string> arguments = Lines(body);
+        std::vector<std::string> arguments = TestSupport::SplitLines(body + "\n");
         const std::string tool = arguments.front();
         if (!kTools.contains(tool)) {
             response.status = 400;

@@ -1,7 +1,6 @@
 #include "tests/support/Machine.h"
 
 #include "install/EarlierInstallation.h"
-#include "utils/ProcessFinder.h"
 
 #include <windows.h>
 
@@ -35,32 +34,18 @@ MachineFolders::~MachineFolders() {
 }
 
 // A copy of the system's ping, pinging long enough to be looked for.
-RunningProgram::RunningProgram(const std::string& name) : m_Name(fs::path(name).wstring()) {
-    const fs::path program = m_Dir.path() / name;
+uint32_t StartWaitingCopy(const fs::path& program) {
     fs::copy_file("C:/windows/system32/ping.exe", program);
     std::wstring commandLine = L"\"" + program.wstring() + L"\" -n 600 127.0.0.1";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
-    if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                       nullptr, &startup, &started)) {
-        CloseHandle(started.hThread);
-        CloseHandle(started.hProcess);
-        m_Process = started.dwProcessId;
-    }
-    m_Found = m_Process != 0 && TestSupport::WaitUntil([&] { return Utils::FindProcessByName(m_Name) != 0; });
-}
-
-RunningProgram::~RunningProgram() {
-    stop();
-}
-
-void RunningProgram::stop() {
-    if (m_Process == 0)
-        return;
-    EndProcess(m_Process);
-    m_Process = 0;
-    TestSupport::WaitUntil([this] { return Utils::FindProcessByName(m_Name) == 0; });
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                        nullptr, &startup, &started))
+        return 0;
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return started.dwProcessId;
 }
 
 uint32_t RunningFrom(const fs::path& path) {

@@ -112,17 +112,4 @@ void UnsetVariable(const std::string& name) {
     SetEnvironmentVariableA(name.c_str(), nullptr);
 }
 
-CommandResult RunCommand(const std::string& command) {
-    CommandResult result;
-    FILE* pipe = _popen(command.c_str(), "rb");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.output.append(buffer, n);
-    result.status = _pclose(pipe);
-    return result;
-}
-
 } // namespace TestSupport
