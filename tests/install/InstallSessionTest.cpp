@@ -342,9 +342,6 @@ TEST(InstallSession, SuccessSetsTheFinishedWindowsTimersAndStartsTheProductWhenA
         const fs::path executable = f.session.PostInstall().ProductExecutable;
         const uint32_t product = RunningFrom(executable);
         EXPECT_EQ(product != 0, c.productStarted) << c.scenario;
-        if (product != 0) {
-            EndProcess(product);
-            EXPECT_TRUE(TestSupport::WaitUntil([&] { return RunningFrom(executable) == 0; }));
-        }
+        EndProcess(product);
     }
 }

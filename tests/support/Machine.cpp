@@ -16,5 +16,4 @@ void RunningProgram::stop() {
         return;
     EndProcess(m_Process);
     m_Process = 0;
-    TestSupport::WaitUntil([this] { return Utils::FindProcessByName(m_Name) == 0; });
 }

@@ -49,7 +49,8 @@ uint32_t StartWaitingCopy(const std::filesystem::path& program);
 
 // The process running the executable at `path`; 0 when none does.
 uint32_t RunningFrom(const std::filesystem::path& path);
-// Asks the process to end (Linux) or ends it (Windows).
+// Ends the process (asks it to, on Linux) and waits until it runs no more, so that a search by name
+// right after no longer finds it.
 void EndProcess(uint32_t process);
 
 // How the sample programs' "crash" scenario ends on this system: the exit value the installer reports

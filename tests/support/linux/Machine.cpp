@@ -38,7 +38,14 @@ uint32_t RunningFrom(const fs::path& path) {
 }
 
 void EndProcess(uint32_t process) {
-    kill(static_cast<pid_t>(process), SIGTERM);
+    if (process == 0 || kill(static_cast<pid_t>(process), SIGTERM) != 0)
+        return;
+    // Gone once it runs nothing any more: an ended child that nobody has waited for has no executable.
+    const fs::path executable = "/proc/" + std::to_string(process) + "/exe";
+    TestSupport::WaitUntil([&] {
+        std::error_code gone;
+        return fs::read_symlink(executable, gone).empty();
+    });
 }
 
 const SampleCrash kSampleCrash = {128.0 + SIGABRT, L"SIGABRT"};
