@@ -27,18 +27,19 @@ std::wstring withSlashes(std::wstring text) {
     return text;
 }
 
-// Absolute and lexically normal, without a trailing separator; nullopt for an empty text, which names
-// no directory.
-std::optional<std::string> comparable(const std::wstring& directory) {
+// Absolute and lexically normal with '/' separators, without a trailing one; nullopt for an empty
+// text, which names no directory. Built from UTF-8 so that no name is lost to a narrower code page.
+std::optional<std::u8string> comparable(const std::wstring& directory) {
     if (directory.empty())
         return std::nullopt;
+    const std::string utf8 = Platform::ToUtf8(withSlashes(directory));
     std::error_code error;
     std::filesystem::path path =
-        std::filesystem::absolute(Platform::NativeText(withSlashes(directory)), error).lexically_normal();
+        std::filesystem::absolute(std::u8string(utf8.begin(), utf8.end()), error).lexically_normal();
     if (error)
         return std::nullopt;
-    std::string text = path.string();
-    while (text.size() > 1 && text.back() == '/')
+    std::u8string text = path.generic_u8string();
+    while (text.size() > 1 && text.back() == u8'/')
         text.pop_back();
     return text;
 }
@@ -46,7 +47,7 @@ std::optional<std::string> comparable(const std::wstring& directory) {
 } // namespace
 
 std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
-    if (folder.empty() || folder.back() == Platform::kPathSeparator)
+    if (folder.empty() || Platform::IsPathSeparator(folder.back()))
         return folder + name;
     return folder + Platform::kPathSeparator + name;
 }

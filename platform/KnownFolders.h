@@ -8,7 +8,11 @@
 // pointing those at a temporary directory.
 namespace Platform {
 
+// The separator the program writes. Paths that others hand over (a package's report, a registry value,
+// a typed folder) may also use the system's other one, which IsPathSeparator accepts too.
 inline constexpr wchar_t kPathSeparator = L'/';
+// '/' on every system; on Windows also '\\'.
+bool IsPathSeparator(wchar_t c);
 
 std::wstring AppDataDir();                    // "APPDATA" of the environment
 std::wstring LocalAppDataDir();               // per-user application data
@@ -20,7 +24,7 @@ std::wstring ExecutablePath();                // the running program
 std::wstring ExecutableDir();                 // its folder
 std::vector<std::wstring> ProcessArguments(); // the running program's arguments, the program path first
 
-// The text after the last separator.
+// The text after the last separator (of either kind, where the system has two).
 std::wstring FileNameOf(const std::wstring& path);
 // The text before the last separator; empty when there is none.
 std::wstring DirectoryOf(const std::wstring& path);

@@ -84,4 +84,8 @@ std::vector<std::wstring> ProcessArguments() {
     return arguments;
 }
 
+bool IsPathSeparator(wchar_t c) {
+    return c == kPathSeparator;
+}
+
 } // namespace Platform

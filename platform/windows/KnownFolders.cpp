@@ -87,4 +87,8 @@ std::vector<std::wstring> ProcessArguments() {
     return result;
 }
 
+bool IsPathSeparator(wchar_t c) {
+    return c == kPathSeparator || c == L'\\';
+}
+
 } // namespace Platform

@@ -61,7 +61,8 @@ TEST(DownloadInstaller, InstallingAnewWaitsForTheRunningProductOffTheCallersThre
     {
         CDownloadInstaller pipeline(recorder.Callback());
         pipeline.Setup(fs::path(server.url("/setup.exe")).wstring(), earlier.wide(),
-                       earlier.wide() + L"/uninst.ep", earlier.wide(), true, true, true, false, L"");
+                       earlier.wide() + kPackageJoinSeparator + L"uninst.ep", earlier.wide(), true, true, true,
+                       false, L"");
         {
             TestSupport::Deadline deadline("Start while the product runs");
             pipeline.Start();
@@ -74,6 +75,8 @@ TEST(DownloadInstaller, InstallingAnewWaitsForTheRunningProductOffTheCallersThre
 
         running.stop();
         EXPECT_TRUE(recorder.WaitForCode(UNIST_CODE_SUCCESS));
+        // It uninstalled the earlier installation's folder, named as the package reported it.
+        EXPECT_FALSE(fs::exists(earlier.path() / "uninst.ep"));
         EXPECT_TRUE(recorder.WaitForCode(IST_CODE_SUCCESS));
     }
 }

@@ -3,6 +3,7 @@
 #include "config/InstallerConfig.h"
 #include "install/InstallCodes.h"
 #include "install/Installer.h"
+#include "tests/support/Machine.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/ScopedSettings.h"
@@ -21,8 +22,8 @@ public:
 // What the sample package reports about a successful installation into `dir`.
 inline std::vector<Event> installFacts(const std::wstring& dir) {
     return {{IST_CODE_INSTPATH, 0.0, dir},
-            {IST_CODE_EXEPATH, 0.0, dir + L"/Tovaclip.exe"},
-            {IST_CODE_UNINSTEP, 0.0, dir + L"/uninst.ep"},
+            {IST_CODE_EXEPATH, 0.0, dir + kPackageJoinSeparator + L"Tovaclip.exe"},
+            {IST_CODE_UNINSTEP, 0.0, dir + kPackageJoinSeparator + L"uninst.ep"},
             {IST_CODE_STARTUPSTYLE, 2.0, L""},
             {IST_CODE_TOPSHOW, 3000.0, L""},
             {IST_CODE_FINISHCLOSE, 0.0, L""}};

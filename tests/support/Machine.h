@@ -61,5 +61,8 @@ struct SampleCrash {
 };
 extern const SampleCrash kSampleCrash;
 
+// The separator the system's packages join a folder and a file's name with in what they report.
+extern const wchar_t kPackageJoinSeparator;
+
 // The installed file at `path` can be started as a program.
 bool Runnable(const std::filesystem::path& path);

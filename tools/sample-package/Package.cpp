@@ -135,8 +135,8 @@ int RunPackage(int argc, char** argv) {
         return 1;
 
     out.Line("InstPath=" + options.directory);
-    out.Line("ExePath=" + options.directory + "/Tovaclip.exe");
-    out.Line("UninstEp=" + options.directory + "/uninst.ep");
+    out.Line("ExePath=" + options.directory + kJoinSeparator + "Tovaclip.exe");
+    out.Line("UninstEp=" + options.directory + kJoinSeparator + "uninst.ep");
     out.Line(scenario.Has("autostart") ? "StartupStyle=AutoStartup" : "StartupStyle=UserStartup");
     out.Line("TopShowDetention=" + scenario.Value("topshow").value_or("3000"));
     // 0: the finished page closes only when the user closes it.

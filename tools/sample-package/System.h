@@ -15,6 +15,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv, const std::stri
 std::filesystem::path PathFromUtf8(const std::string& text);
 std::string Utf8Path(const std::filesystem::path& path);
 
+// The separator the system's own packages join paths with: what they report is the install folder
+// as they were given it, this separator, and the file's name.
+extern const char kJoinSeparator;
+
 // The running program's file.
 std::filesystem::path OwnExecutable();
 

@@ -48,6 +48,8 @@ void EndProcess(uint32_t process) {
     });
 }
 
+const wchar_t kPackageJoinSeparator = L'/';
+
 const SampleCrash kSampleCrash = {128.0 + SIGABRT, L"SIGABRT"};
 
 bool Runnable(const fs::path& path) {

@@ -76,6 +76,8 @@ void EndProcess(uint32_t process) {
         WaitForSingleObject(handle.get(), 10000);
 }
 
+const wchar_t kPackageJoinSeparator = L'\\';
+
 const SampleCrash kSampleCrash = {static_cast<double>(EXCEPTION_ACCESS_VIOLATION), L"exception 0xC0000005"};
 
 // Any program image starts, whatever its name.

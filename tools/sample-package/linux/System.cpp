@@ -12,6 +12,8 @@ std::vector<std::string> ProgramArguments(int argc, char** argv, const std::stri
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
+const char kJoinSeparator = '/';
+
 std::filesystem::path OwnExecutable() {
     std::error_code error;
     return std::filesystem::read_symlink("/proc/self/exe", error);

@@ -40,6 +40,8 @@ std::vector<std::string> ProgramArguments(int, char**, const std::string& traili
     return arguments;
 }
 
+const char kJoinSeparator = '\\';
+
 std::filesystem::path OwnExecutable() {
     wchar_t path[32768];
     DWORD length = GetModuleFileNameW(nullptr, path, 32768);
