@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <set>
 
@@ -93,14 +91,6 @@ void ExpectEachStagedRecordDeliveredOnce(const CollectorProcess& collector,
     EXPECT_EQ(Successes(collector), 2);
 }
 
-// A whole silent installation, timed from start to exit.
-double TimedInstall(TestSupport::SilentMachine& machine, const std::string& options) {
-    auto start = std::chrono::steady_clock::now();
-    auto run = machine.install("", options);
-    EXPECT_EQ(run.status, 0) << run.output;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 } // namespace
 
 // A staged line cut by a crash is dropped when it is read; it no longer makes the collector refuse
@@ -129,19 +119,17 @@ TEST(SilentInstallReports, ACutStagedLineCostsOnlyItself) {
     EXPECT_EQ(NonEmptyLines(TestSupport::ReadFile(StagingFile(machine))), std::vector<std::string>{});
 }
 
-// A collector that never answers: the installer ends at most 3 seconds later than the same run without
-// analytics, and the next run delivers its records once.
+// A collector that never answers: the installer still ends, after one bounded attempt at exit, and the
+// next run delivers its records once. (How much later it ends than without analytics is measured by
+// bench/analytics-exit.sh.)
 TEST(SilentInstallReports, ASilentCollectorDoesNotHoldTheExitUp) {
-    TestSupport::SilentMachine withoutAnalytics;
-    const double baseline = TimedInstall(withoutAnalytics, "");
-
     TestSupport::SilentMachine machine;
     CollectorProcess silent("stall");
-    const double withSilentCollector = TimedInstall(machine, kAnalyticsOn + silent.url());
-    std::printf("exit after %.2f s without analytics, %.2f s with a silent collector (+%.2f s, x%.2f)\n",
-                baseline, withSilentCollector, withSilentCollector - baseline,
-                withSilentCollector / baseline);
-    EXPECT_LT(withSilentCollector, baseline + 3.0);
+    {
+        TestSupport::Deadline deadline("a silent installation whose collector never answers");
+        auto run = machine.install("", kAnalyticsOn + silent.url());
+        EXPECT_EQ(run.status, 0) << run.output;
+    }
     EXPECT_LE(silent.requests().size(), 1u) << "one bounded attempt at exit";
     const auto staged = NonEmptyLines(TestSupport::ReadFile(StagingFile(machine)));
     EXPECT_FALSE(staged.empty());
