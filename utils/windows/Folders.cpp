@@ -129,8 +129,7 @@ bool CreateDirectories(const std::wstring& path) {
         if (!makeDirectory(level))
             return false;
     }
-    const wchar_t last = path.empty() ? L'/' : path.back();
-    if (last != L'/' && last != L'\\')
+    if (!path.empty() && !Platform::IsPathSeparator(path.back()))
         return makeDirectory(path);
     return true;
 }
