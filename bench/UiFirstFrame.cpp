@@ -236,10 +236,9 @@ int main(int argc, char** argv) {
     window.ShowWindow();
     Platform::Message message;
     while (!window.initialised) {
-        if (!Platform::PeekMessage(message))
+        if (!Platform::TakeReadyMessage(message))
             Fail("the window stopped before its first paint");
-        if (!UiLib::CWindowManagerUI::TranslateMessage(message))
-            Platform::DispatchMessage(message);
+        UiLib::CWindowManagerUI::Dispatch(message);
     }
     const Phase::Spent painted = paint.end();
     const double firstFrame = startup.seconds + (Wall() - mainAt);

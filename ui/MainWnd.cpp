@@ -120,7 +120,7 @@ void CMainWnd::InitWindow() {
             std::lock_guard lock(posted->lock);
             posted->items.push_back(std::move(work));
         }
-        Platform::PostMessage(window, kInstallEventMessage);
+        Platform::PostWindowMessage(window, kInstallEventMessage);
     };
     InstallView& view = *this;
     m_Session = std::make_unique<CInstallSession>(view, m_Post);

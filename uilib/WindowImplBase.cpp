@@ -59,11 +59,11 @@ void WindowImplBase::OnClick(NotifyMsg& msg) {
     if (name == L"closebtn")
         Close(1);
     else if (name == L"minbtn")
-        SendMessage(Msg::kSysCommand, SysCommand::kMinimize);
+        SendWindowMessage(Msg::kSysCommand, SysCommand::kMinimize);
     else if (name == L"maxbtn")
-        SendMessage(Msg::kSysCommand, SysCommand::kMaximize);
+        SendWindowMessage(Msg::kSysCommand, SysCommand::kMaximize);
     else if (name == L"restorebtn")
-        SendMessage(Msg::kSysCommand, SysCommand::kRestore);
+        SendWindowMessage(Msg::kSysCommand, SysCommand::kRestore);
 }
 
 LResult WindowImplBase::HandleDialogKey(WParam key) {
@@ -171,11 +171,11 @@ LResult WindowImplBase::OnChar(unsigned, WParam, LParam, bool& handled) {
 
 LResult WindowImplBase::OnSysCommand(unsigned message, WParam wParam, LParam lParam, bool&) {
     if ((wParam & 0xFFF0) == SysCommand::kClose) {
-        PostMessage(Msg::kClose);
+        PostWindowMessage(Msg::kClose);
         return 0;
     }
     const bool wasZoomed = IsZoomed(m_hWnd);
-    const LResult result = DefWindowProc(m_hWnd, message, wParam, lParam);
+    const LResult result = DefaultWindowProcedure(m_hWnd, message, wParam, lParam);
     const bool zoomed = IsZoomed(m_hWnd);
     if (wasZoomed != zoomed) {
         if (CControlUI* maximise = m_Manager.FindControl(L"maxbtn"))

@@ -152,7 +152,7 @@ void CWindowManagerUI::SendNotify(NotifyMsg& msg, bool async, bool allowRepeat) 
         }
     }
     if (wake)
-        Platform::PostMessage(m_Window, kAsyncNotifyMessage);
+        Platform::PostWindowMessage(m_Window, kAsyncNotifyMessage);
 }
 
 void CWindowManagerUI::DeliverAsyncNotifications() {
@@ -559,11 +559,15 @@ bool CWindowManagerUI::TranslateMessage(const Platform::Message& message) {
     return false;
 }
 
+void CWindowManagerUI::Dispatch(const Platform::Message& message) {
+    if (!TranslateMessage(message))
+        Platform::DeliverMessage(message);
+}
+
 int CWindowManagerUI::MessageLoop() {
     Platform::Message message;
-    while (Platform::GetMessage(message)) {
-        if (!TranslateMessage(message))
-            Platform::DispatchMessage(message);
+    while (Platform::WaitForMessage(message)) {
+        Dispatch(message);
     }
     return static_cast<int>(message.wParam);
 }

@@ -140,6 +140,9 @@ public:
     // Offers a message from the loop to the pre-message filters of its window's manager; true when
     // one of them took it.
     static bool TranslateMessage(const Platform::Message& message);
+    // One step of every loop that runs windows of the framework: the message is offered to
+    // TranslateMessage, then, unless taken there, delivered to its window.
+    static void Dispatch(const Platform::Message& message);
     // Runs the thread's loop until the quit message.
     static int MessageLoop();
 

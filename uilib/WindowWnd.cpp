@@ -37,7 +37,7 @@ LResult CWindowWnd::HandleWindowMessage(WindowHandle window, unsigned message, W
 }
 
 LResult CWindowWnd::HandleMessage(unsigned message, WParam wParam, LParam lParam) {
-    return Platform::DefWindowProc(m_hWnd, message, wParam, lParam);
+    return Platform::DefaultWindowProcedure(m_hWnd, message, wParam, lParam);
 }
 
 unsigned CWindowWnd::ShowModal() {
@@ -52,14 +52,13 @@ unsigned CWindowWnd::ShowModal() {
     bool quit = false;
     Platform::Message message;
     while (Platform::IsWindow(window)) {
-        if (!Platform::GetMessage(message)) {
+        if (!Platform::WaitForMessage(message)) {
             quit = true;
             break;
         }
         if (message.window == window && message.message == Platform::Msg::kClose)
             result = static_cast<unsigned>(message.wParam);
-        if (!CWindowManagerUI::TranslateMessage(message))
-            Platform::DispatchMessage(message);
+        CWindowManagerUI::Dispatch(message);
     }
     if (owner != Platform::kNoWindow) {
         Platform::EnableWindow(owner, true);
@@ -72,7 +71,7 @@ unsigned CWindowWnd::ShowModal() {
 }
 
 void CWindowWnd::Close(unsigned code) {
-    PostMessage(Platform::Msg::kClose, code);
+    PostWindowMessage(Platform::Msg::kClose, code);
 }
 
 void CWindowWnd::ShowWindow(bool show, bool takeFocus) {
@@ -99,12 +98,12 @@ void CWindowWnd::ResizeClient(int width, int height) {
                                   rect.top + (height < 0 ? rect.height() : height)});
 }
 
-LResult CWindowWnd::SendMessage(unsigned message, WParam wParam, LParam lParam) {
-    return Platform::SendMessage(m_hWnd, message, wParam, lParam);
+LResult CWindowWnd::SendWindowMessage(unsigned message, WParam wParam, LParam lParam) {
+    return Platform::SendWindowMessage(m_hWnd, message, wParam, lParam);
 }
 
-bool CWindowWnd::PostMessage(unsigned message, WParam wParam, LParam lParam) {
-    return Platform::PostMessage(m_hWnd, message, wParam, lParam);
+bool CWindowWnd::PostWindowMessage(unsigned message, WParam wParam, LParam lParam) {
+    return Platform::PostWindowMessage(m_hWnd, message, wParam, lParam);
 }
 
 } // namespace UiLib

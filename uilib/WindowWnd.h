@@ -34,8 +34,8 @@ public:
     // Over the owner, or the work area when there is none or it is minimised; kept inside the work area.
     void CenterWindow();
     void ResizeClient(int width = -1, int height = -1);
-    LResult SendMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
-    bool PostMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
+    LResult SendWindowMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
+    bool PostWindowMessage(unsigned message, WParam wParam = 0, LParam lParam = 0);
 
 protected:
     virtual std::wstring GetWindowClassName() const = 0;

@@ -21,7 +21,7 @@ bool PumpMessages(Platform::WindowHandle window) {
         if (elapsed > kPumpMilliseconds)
             return true;
         // The wait ends with the budget: with no input coming, the caller goes on when its time is up.
-        switch (Platform::GetMessageWithin(message, kPumpMilliseconds + 1 - elapsed)) {
+        switch (Platform::WaitForMessageWithin(message, kPumpMilliseconds + 1 - elapsed)) {
         case Platform::MessageWait::Quit:
             Platform::PostQuitMessage(static_cast<int>(message.wParam));
             return false;
@@ -29,7 +29,7 @@ bool PumpMessages(Platform::WindowHandle window) {
             break;
         case Platform::MessageWait::Taken:
             // Typed text already arrives as Msg::kChar, so there is nothing to translate first.
-            Platform::DispatchMessage(message);
+            Platform::DeliverMessage(message);
             break;
         }
     }

@@ -9,7 +9,9 @@
 // What a display system does for the window system: it shows what the windows paint and turns the
 // user's input into input events (Platform::DeliverInput). The window system keeps every window's
 // state (rectangle, visibility, pixels, region, focus, capture) and tells the backend of changes;
-// the backend never calls a window procedure itself.
+// the backend never calls a window procedure itself. A message another program sends to one of its
+// windows (a system message at or above WM_USER on Windows, a UILIB_WINDOW_MESSAGE client message on
+// X11) is posted to that window with PostWindowMessage, as any thread of ours would post it.
 namespace Platform {
 
 // A window's outline: a rectangle from (0, 0) with rounded corners of the given ellipse size.
@@ -31,8 +33,10 @@ public:
     // The screen without panels and docks.
     virtual Rect workArea() const = 0;
 
-    virtual void createWindow(WindowHandle window, const Rect& rect, WindowHandle owner,
-                              const std::wstring& title) = 0;
+    // `className` is the name other programs find the window by (the system's window class on
+    // Windows, the instance part of WM_CLASS on X11).
+    virtual void createWindow(WindowHandle window, const std::wstring& className, const Rect& rect,
+                              WindowHandle owner, const std::wstring& title) = 0;
     virtual void destroyWindow(WindowHandle window) = 0;
     virtual void showWindow(WindowHandle window, bool visible) = 0;
     virtual void moveWindow(WindowHandle window, const Rect& rect) = 0;
@@ -75,9 +79,11 @@ public:
     // "x11:3a00007"); empty where other programs cannot see it.
     virtual std::string externalWindowId(WindowHandle) const { return {}; }
 
-    // A descriptor that becomes readable when the display has events, or -1; dispatchEvents() is
-    // then called on the windows' thread to turn them into input.
-    virtual int eventDescriptor() const = 0;
+    // Where the display's events wait, for the system's wake-up signal: on Linux a descriptor that
+    // becomes readable when the display has events, or -1 for none. A Windows display's events are
+    // the thread's own system messages, which the signal waits for anyway.
+    virtual int eventDescriptor() const { return -1; }
+    // Turns the events that have arrived into input; called on the windows' thread before each wait.
     virtual void dispatchEvents() = 0;
 };
 

@@ -31,7 +31,7 @@ void TrackHover(ThreadState& thread, WindowHandle window) {
         return;
     const WindowHandle left = std::exchange(thread.hover, window);
     if (left != kNoWindow)
-        SendMessage(left, Msg::kMouseLeave);
+        SendWindowMessage(left, Msg::kMouseLeave);
 }
 
 std::optional<Message> RoutePointer(ThreadState& thread, const InputEvent& event, WindowRecord& record) {
@@ -48,7 +48,7 @@ std::optional<Message> RoutePointer(ThreadState& thread, const InputEvent& event
                 return std::nullopt;
             if (GetFocus() != window)
                 SetFocus(window);
-            const LResult hit = SendMessage(window, Msg::kNcHitTest, 0, PackPoint(event.point));
+            const LResult hit = SendWindowMessage(window, Msg::kNcHitTest, 0, PackPoint(event.point));
             if (hit != HitTest::kClient) {
                 if (!left || !Own(window))
                     return std::nullopt;
@@ -76,7 +76,8 @@ std::optional<Message> RoutePointer(ThreadState& thread, const InputEvent& event
                     PackPoint(client), event.point);
     case Kind::Wheel:
         return Make(window, Msg::kMouseWheel,
-                    (static_cast<WParam>(static_cast<std::uint16_t>(event.wheelDelta)) << 16) | MouseKeys(thread),
+                    (static_cast<WParam>(static_cast<std::uint16_t>(event.wheelDelta)) << 16) |
+                        MouseKeys(thread),
                     PackPoint(event.point), event.point);
     case Kind::PointerLeft:
         if (thread.hover == window && thread.capture != window)
@@ -93,17 +94,18 @@ std::optional<Message> FollowPointer(ThreadState& thread, const InputEvent& even
     if (event.kind == Kind::ButtonUp) {
         const WindowHandle moved = move.window;
         thread.move.reset();
-        SendMessage(moved, Msg::kExitSizeMove);
+        SendWindowMessage(moved, Msg::kExitSizeMove);
         return std::nullopt;
     }
     if (event.kind == Kind::MouseMove)
-        MoveWindow(move.window, Offset(move.startRect, event.point.x - move.start.x, event.point.y - move.start.y));
+        MoveWindow(move.window,
+                   Offset(move.startRect, event.point.x - move.start.x, event.point.y - move.start.y));
     return std::nullopt;
 }
 
 bool IsPointer(Kind kind) {
-    return kind == Kind::MouseMove || kind == Kind::ButtonDown || kind == Kind::ButtonUp || kind == Kind::Wheel ||
-           kind == Kind::PointerLeft;
+    return kind == Kind::MouseMove || kind == Kind::ButtonDown || kind == Kind::ButtonUp ||
+           kind == Kind::Wheel || kind == Kind::PointerLeft;
 }
 
 } // namespace
@@ -139,7 +141,8 @@ std::optional<Message> RouteInput(const InputEvent& event) {
         if (!record->enabled)
             return std::nullopt;
         if (event.kind == Kind::Text)
-            return Make(target, Msg::kChar, static_cast<WParam>(event.text.empty() ? 0 : event.text[0]), 1, pointer);
+            return Make(target, Msg::kChar, static_cast<WParam>(event.text.empty() ? 0 : event.text[0]), 1,
+                        pointer);
         return Make(target, event.kind == Kind::KeyDown ? Msg::kKeyDown : Msg::kKeyUp, event.key, 1, pointer);
     case Kind::CloseRequest:
         if (!record->enabled)

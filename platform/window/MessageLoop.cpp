@@ -65,7 +65,7 @@ void Taken(ThreadState& thread, Message& message) {
 
 } // namespace
 
-bool PostMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+bool PostWindowMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     std::shared_ptr<ThreadQueue> queue = QueueOf(window);
     if (!queue)
         return false;
@@ -77,7 +77,7 @@ void PostQuitMessage(int exitCode) {
     CurrentThread().queue->postQuit(exitCode);
 }
 
-MessageWait GetMessageWithin(Message& message, std::optional<unsigned> milliseconds) {
+MessageWait WaitForMessageWithin(Message& message, std::optional<unsigned> milliseconds) {
     ThreadState& thread = CurrentThread();
     DisplayBackend& display = Display();
     const std::optional<Clock::time_point> deadline =
@@ -103,22 +103,18 @@ MessageWait GetMessageWithin(Message& message, std::optional<unsigned> milliseco
         }
         // The display may hold events it has already read: they become input before any wait, and
         // the wait ends at once when they did.
-        const int descriptor = display.eventDescriptor();
-        if (descriptor >= 0)
-            display.dispatchEvents();
-        thread.queue->wait(descriptor, wait);
+        display.dispatchEvents();
+        thread.queue->wait(display, wait);
     }
 }
 
-bool GetMessage(Message& message) {
-    return GetMessageWithin(message, std::nullopt) == MessageWait::Taken;
+bool WaitForMessage(Message& message) {
+    return WaitForMessageWithin(message, std::nullopt) == MessageWait::Taken;
 }
 
-bool PeekMessage(Message& message) {
+bool TakeReadyMessage(Message& message) {
     ThreadState& thread = CurrentThread();
-    DisplayBackend& display = Display();
-    if (display.eventDescriptor() >= 0)
-        display.dispatchEvents();
+    Display().dispatchEvents();
     std::optional<int> quit;
     std::optional<Message> next = NextMessage(thread, quit, false);
     if (!next)
@@ -128,10 +124,10 @@ bool PeekMessage(Message& message) {
     return true;
 }
 
-LResult DispatchMessage(const Message& message) {
+LResult DeliverMessage(const Message& message) {
     if (message.window == kNoWindow)
         return 0;
-    return SendMessage(message.window, message.message, message.wParam, message.lParam);
+    return SendWindowMessage(message.window, message.message, message.wParam, message.lParam);
 }
 
 std::uint32_t GetMessageTime() {

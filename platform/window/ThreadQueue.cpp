@@ -1,10 +1,6 @@
 #include "platform/window/WindowState.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 #include <utility>
 
 namespace Platform::WindowInternals {
@@ -12,13 +8,6 @@ namespace Platform::WindowInternals {
 std::uint32_t NowMilliseconds() {
     return static_cast<std::uint32_t>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count());
-}
-
-ThreadQueue::ThreadQueue() : m_WakeDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
-
-ThreadQueue::~ThreadQueue() {
-    if (m_WakeDescriptor >= 0)
-        close(m_WakeDescriptor);
 }
 
 void ThreadQueue::post(const Message& message) {
@@ -69,24 +58,17 @@ std::optional<int> ThreadQueue::takeQuit() {
 }
 
 void ThreadQueue::wake() {
-    const std::uint64_t one = 1;
-    // A full counter already means "wake up"; nothing else can go wrong with a valid eventfd.
-    [[maybe_unused]] ssize_t written = write(m_WakeDescriptor, &one, sizeof one);
+    m_Signal.raise();
 }
 
-void ThreadQueue::wait(int displayDescriptor, int timeoutMilliseconds) {
+void ThreadQueue::wait(const DisplayBackend& display, int timeoutMilliseconds) {
     {
         // Whatever arrived after the caller looked must not wait for the next wake-up.
         std::lock_guard lock(m_Lock);
         if (!m_Posted.empty() || !m_Input.empty() || m_Quit)
             return;
     }
-    pollfd descriptors[2] = {{m_WakeDescriptor, POLLIN, 0}, {displayDescriptor, POLLIN, 0}};
-    const nfds_t count = displayDescriptor >= 0 ? 2 : 1;
-    while (poll(descriptors, count, timeoutMilliseconds) < 0 && errno == EINTR) {
-    }
-    std::uint64_t drained = 0;
-    [[maybe_unused]] ssize_t read = ::read(m_WakeDescriptor, &drained, sizeof drained);
+    m_Signal.wait(display, timeoutMilliseconds);
 }
 
 } // namespace Platform::WindowInternals

@@ -67,4 +67,3 @@ std::shared_ptr<ThreadQueue> QueueOf(WindowHandle window) {
 }
 
 } // namespace Platform::WindowInternals
-

@@ -3,6 +3,7 @@
 // Inside the window system: the records behind window handles and the per-thread message state.
 // Not for callers outside platform/window and the display backends.
 
+#include "platform/window/WakeSignal.h"
 #include "platform/window/WindowSystem.h"
 
 #include <atomic>
@@ -20,12 +21,11 @@ using Clock = std::chrono::steady_clock;
 
 std::uint32_t NowMilliseconds();
 
-// What other threads may hand to a thread: posted messages, input and the quit request, with an
-// eventfd that wakes the thread's wait.
+// What other threads may hand to a thread: posted messages, input and the quit request, with the
+// signal that wakes the thread's wait.
 class ThreadQueue {
 public:
-    ThreadQueue();
-    ~ThreadQueue();
+    ThreadQueue() = default;
     ThreadQueue(const ThreadQueue&) = delete;
     ThreadQueue& operator=(const ThreadQueue&) = delete;
 
@@ -38,9 +38,9 @@ public:
     // The quit request, taken once.
     std::optional<int> takeQuit();
 
-    // Waits until something is handed over, `display` (if >= 0) becomes readable or the timeout
-    // (milliseconds, -1 for none) passes.
-    void wait(int displayDescriptor, int timeoutMilliseconds);
+    // Waits until something is handed over, the display has events or the timeout (milliseconds, -1
+    // for none) passes.
+    void wait(const DisplayBackend& display, int timeoutMilliseconds);
 
 private:
     void wake();
@@ -49,7 +49,7 @@ private:
     std::deque<Message> m_Posted;
     std::deque<InputEvent> m_Input;
     std::optional<int> m_Quit;
-    int m_WakeDescriptor = -1;
+    WakeSignal m_Signal;
 };
 
 struct WindowRecord {

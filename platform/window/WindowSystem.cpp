@@ -22,7 +22,7 @@ LParam PackSize(Size size) {
 }
 
 void SendSize(WindowRecord& record, unsigned kind) {
-    SendMessage(record.handle, Msg::kSize, kind, PackSize({record.rect.width(), record.rect.height()}));
+    SendWindowMessage(record.handle, Msg::kSize, kind, PackSize({record.rect.width(), record.rect.height()}));
 }
 
 } // namespace
@@ -60,14 +60,14 @@ WindowHandle CreateNativeWindow(const WindowOptions& asked, WindowProcedure& pro
     const WindowHandle window = record->handle;
     RegisterWindow(std::move(record));
     CurrentThread().windows.push_back(window);
-    Display().createWindow(window, options.rect, options.owner, options.title);
+    Display().createWindow(window, options.className, options.rect, options.owner, options.title);
 
-    if (SendMessage(window, Msg::kCreate) == -1 || !IsWindow(window)) {
+    if (SendWindowMessage(window, Msg::kCreate) == -1 || !IsWindow(window)) {
         DestroyNativeWindow(window);
         return kNoWindow;
     }
     if (WindowRecord* created = Own(window)) {
-        SendMessage(window, Msg::kMove, 0, PackPoint({created->rect.left, created->rect.top}));
+        SendWindowMessage(window, Msg::kMove, 0, PackPoint({created->rect.left, created->rect.top}));
         SendSize(*created, SizeKind::kRestored);
     }
     if (options.style & Style::kVisible)
@@ -112,7 +112,7 @@ bool IsWindow(WindowHandle window) {
     return QueueOf(window) != nullptr;
 }
 
-LResult SendMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+LResult SendWindowMessage(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     WindowRecord* record = Own(window);
     if (!record)
         return 0;
@@ -133,7 +133,7 @@ bool ShowWindow(WindowHandle window, int command) {
         display.showWindow(window, false);
         if (CurrentThread().focus == window)
             SetFocus(kNoWindow);
-        SendMessage(window, Msg::kShowWindow, 0, 0);
+        SendWindowMessage(window, Msg::kShowWindow, 0, 0);
         return wasVisible;
     case Show::kMinimize:
     case Show::kMinimized:
@@ -144,7 +144,7 @@ bool ShowWindow(WindowHandle window, int command) {
         if (!record->minimised) {
             record->minimised = true;
             display.minimise(window);
-            SendMessage(window, Msg::kSize, SizeKind::kMinimized, 0);
+            SendWindowMessage(window, Msg::kSize, SizeKind::kMinimized, 0);
         }
         return wasVisible;
     case Show::kMaximize:
@@ -172,7 +172,7 @@ bool ShowWindow(WindowHandle window, int command) {
     if (record = Own(window); record && !record->visible) {
         record->visible = true;
         display.showWindow(window, true);
-        SendMessage(window, Msg::kShowWindow, 1, 0);
+        SendWindowMessage(window, Msg::kShowWindow, 1, 0);
         InvalidateRect(window);
     }
     if (record = Own(window); record && command != Show::kNoActivate && record->enabled)
@@ -205,7 +205,7 @@ bool EnableWindow(WindowHandle window, bool enable) {
         Display().setEnabled(window, enable);
         if (!enable && CurrentThread().capture == window)
             ReleaseCapture();
-        SendMessage(window, Msg::kEnable, enable ? 1 : 0, 0);
+        SendWindowMessage(window, Msg::kEnable, enable ? 1 : 0, 0);
     }
     return wasDisabled;
 }
@@ -268,7 +268,7 @@ bool MoveWindow(WindowHandle window, const Rect& asked) {
     }
     Display().moveWindow(window, rect);
     if (moved)
-        SendMessage(window, Msg::kMove, 0, PackPoint({rect.left, rect.top}));
+        SendWindowMessage(window, Msg::kMove, 0, PackPoint({rect.left, rect.top}));
     // The move's handler may have ended the window.
     if (record = Own(window); sized && record)
         SendSize(*record, record->maximised ? SizeKind::kMaximized : SizeKind::kRestored);
@@ -306,12 +306,12 @@ WindowHandle SetFocus(WindowHandle window) {
         return previous;
     thread.focus = window;
     if (previous != kNoWindow)
-        SendMessage(previous, Msg::kKillFocus, window, 0);
+        SendWindowMessage(previous, Msg::kKillFocus, window, 0);
     // The display hears of a lost focus too: else it goes on sending keys to the window that had it,
     // even once that window is hidden.
     Display().setFocus(window);
     if (window != kNoWindow)
-        SendMessage(window, Msg::kSetFocus, previous, 0);
+        SendWindowMessage(window, Msg::kSetFocus, previous, 0);
     return previous;
 }
 
@@ -335,7 +335,7 @@ bool ReleaseCapture() {
     if (previous == kNoWindow)
         return true;
     Display().setCapture(previous, false);
-    SendMessage(previous, Msg::kCaptureChanged, 0, 0);
+    SendWindowMessage(previous, Msg::kCaptureChanged, 0, 0);
     return true;
 }
 
@@ -419,7 +419,7 @@ void InvalidateRect(WindowHandle window, const std::optional<Rect>& rect) {
 void UpdateWindow(WindowHandle window) {
     const WindowRecord* record = Own(window);
     if (record && record->visible && !record->dirty.isEmpty())
-        SendMessage(window, Msg::kPaint);
+        SendWindowMessage(window, Msg::kPaint);
 }
 
 PaintScope BeginPaint(WindowHandle window) {
@@ -440,7 +440,7 @@ const Surface* GetWindowPixels(WindowHandle window) {
     return record ? record->pixels.get() : nullptr;
 }
 
-LResult DefWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
+LResult DefaultWindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     switch (message) {
     case Msg::kClose:
         DestroyNativeWindow(window);
@@ -457,7 +457,7 @@ LResult DefWindowProc(WindowHandle window, unsigned message, WParam wParam, LPar
     case Msg::kSysCommand:
         switch (wParam & 0xFFF0) {
         case SysCommand::kClose:
-            SendMessage(window, Msg::kClose);
+            SendWindowMessage(window, Msg::kClose);
             break;
         case SysCommand::kMinimize:
             ShowWindow(window, Show::kMinimize);

@@ -10,7 +10,7 @@
 
 // The window system: windows with procedures, one message queue per thread, posting from any
 // thread, window timers, painting into a per-window surface, and input routed as Windows routes it
-// (hit test first, capture, focus, disabled owners). Everything but PostMessage, PostThreadQuit and
+// (hit test first, capture, focus, disabled owners). Everything but PostWindowMessage and
 // IsWindow runs on the thread that created the window.
 namespace Platform {
 
@@ -42,25 +42,25 @@ bool DestroyNativeWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
 
 // Calls the procedure at once (the window's thread only; other threads get 0: they post).
-LResult SendMessage(WindowHandle window, unsigned message, WParam wParam = 0, LParam lParam = 0);
+LResult SendWindowMessage(WindowHandle window, unsigned message, WParam wParam = 0, LParam lParam = 0);
 // Queues the message on the window's thread; any thread. False when the window is gone.
-bool PostMessage(WindowHandle window, unsigned message, WParam wParam = 0, LParam lParam = 0);
-// Ends the calling thread's loop: GetMessage returns false once the posted messages are taken.
+bool PostWindowMessage(WindowHandle window, unsigned message, WParam wParam = 0, LParam lParam = 0);
+// Ends the calling thread's loop: WaitForMessage returns false once the posted messages are taken.
 void PostQuitMessage(int exitCode);
 
 // Waits for the next message of the calling thread: posted messages first, then input, then
 // paint, then timers. False for the quit message (its code in message.wParam).
-bool GetMessage(Message& message);
-// GetMessage that waits at most `milliseconds` (none: without a limit). TimedOut when nothing came
+bool WaitForMessage(Message& message);
+// WaitForMessage that waits at most `milliseconds` (none: without a limit). TimedOut when nothing came
 // in that time; Quit for the quit message (its code in message.wParam).
 enum class MessageWait { Taken, Quit, TimedOut };
-MessageWait GetMessageWithin(Message& message, std::optional<unsigned> milliseconds);
-// GetMessage without waiting; false when nothing is ready (the quit message is then left in place).
-bool PeekMessage(Message& message);
-LResult DispatchMessage(const Message& message);
+MessageWait WaitForMessageWithin(Message& message, std::optional<unsigned> milliseconds);
+// WaitForMessage without waiting; false when nothing is ready (the quit message is then left in place).
+bool TakeReadyMessage(Message& message);
+LResult DeliverMessage(const Message& message);
 // The behaviour of a window that does not handle a message itself.
-LResult DefWindowProc(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
-// The time of the last message taken by GetMessage on this thread.
+LResult DefaultWindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
+// The time of the last message taken by WaitForMessage on this thread.
 std::uint32_t GetMessageTime();
 
 // Starts or replaces timer `id` of the window: a Msg::kTimer with wParam `id` every `milliseconds`.

@@ -35,11 +35,10 @@ public:
 // Everything that is ready, without the timers, which would otherwise keep an animation going.
 void PaintOnce() {
     Platform::Message message;
-    while (Platform::PeekMessage(message)) {
+    while (Platform::TakeReadyMessage(message)) {
         if (message.message == Platform::Msg::kTimer)
             continue;
-        if (!UiLib::CWindowManagerUI::TranslateMessage(message))
-            Platform::DispatchMessage(message);
+        UiLib::CWindowManagerUI::Dispatch(message);
     }
 }
 

@@ -91,7 +91,7 @@ public:
                   LayoutWindow::GiveUpWaitingFor("a message window", owner);
                   return;
               }
-              Platform::PostMessage(owner, OwnerWnd::kRunStep, 0, reinterpret_cast<LParam>(&m_Step));
+              Platform::PostWindowMessage(owner, OwnerWnd::kRunStep, 0, reinterpret_cast<LParam>(&m_Step));
           }) {}
     ~WhileOpen() { m_Thread.join(); }
 

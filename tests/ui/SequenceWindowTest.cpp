@@ -86,8 +86,8 @@ TEST(SequenceWindow, RealTimersPlayTheFramesAndAMissingPictureDrawsNothing) {
     auto pumpUntilFrame = [&](const std::wstring& name) {
         return TestSupport::WaitUntil([&] {
             Platform::Message message;
-            while (anim.GetBkImage() != name && Platform::PeekMessage(message))
-                Platform::DispatchMessage(message);
+            while (anim.GetBkImage() != name && Platform::TakeReadyMessage(message))
+                Platform::DeliverMessage(message);
             return anim.GetBkImage() == name;
         });
     };

@@ -123,9 +123,8 @@ protected:
     // Handles what the window has ready now: the input given so far and the paints it causes.
     void Pump() {
         Platform::Message message;
-        while (Platform::PeekMessage(message))
-            if (!CWindowManagerUI::TranslateMessage(message))
-                Platform::DispatchMessage(message);
+        while (Platform::TakeReadyMessage(message))
+            CWindowManagerUI::Dispatch(message);
     }
 
     // Runs the window's loop until `done` holds or `limit` passes (false then). `tick` sees every
@@ -137,11 +136,10 @@ protected:
         const auto end = std::chrono::steady_clock::now() + limit;
         Platform::Message message;
         bool held = done();
-        while (!held && std::chrono::steady_clock::now() < end && Platform::GetMessage(message)) {
+        while (!held && std::chrono::steady_clock::now() < end && Platform::WaitForMessage(message)) {
             if (tick)
                 tick(message);
-            if (!CWindowManagerUI::TranslateMessage(message))
-                Platform::DispatchMessage(message);
+            CWindowManagerUI::Dispatch(message);
             held = done();
         }
         Platform::KillTimer(Handle(), kWatchTimer);

@@ -20,9 +20,8 @@ namespace LayoutWindow {
 // Runs every message that is ready, as the installer's loop would.
 inline void PumpReady() {
     Platform::Message message;
-    while (Platform::PeekMessage(message)) {
-        if (!UiLib::CWindowManagerUI::TranslateMessage(message))
-            Platform::DispatchMessage(message);
+    while (Platform::TakeReadyMessage(message)) {
+        UiLib::CWindowManagerUI::Dispatch(message);
     }
 }
 

@@ -73,7 +73,7 @@ TEST(LayoutWindowTest, TheCaptionDragsExceptOverButtons) {
     Frame window(kDialog);
     const Platform::WindowHandle hwnd = window.Open();
     auto hitAt = [&](Point point) {
-        return Platform::SendMessage(hwnd, Platform::Msg::kNcHitTest, 0,
+        return Platform::SendWindowMessage(hwnd, Platform::Msg::kNcHitTest, 0,
                                      Platform::PackPoint(window.Screen(point)));
     };
     EXPECT_EQ(hitAt(Centre(window.Find(L"title"))), Platform::HitTest::kCaption);
@@ -191,7 +191,7 @@ TEST(LayoutWindowTest, AModalWindowDisablesItsOwnerAndReturnsTheCloseCode) {
     const Platform::WindowHandle codedWindow =
         coded.Create(ownerWindow, L"tip", Platform::Style::kPopup, 0, {600, 600, 610, 610});
     {
-        WhenFocused act(codedWindow, [&] { Platform::PostMessage(codedWindow, Platform::Msg::kClose, 7); });
+        WhenFocused act(codedWindow, [&] { Platform::PostWindowMessage(codedWindow, Platform::Msg::kClose, 7); });
         EXPECT_EQ(coded.ShowModal(), 7u);
     }
 
@@ -201,7 +201,7 @@ TEST(LayoutWindowTest, AModalWindowDisablesItsOwnerAndReturnsTheCloseCode) {
     Platform::PostQuitMessage(3);
     EXPECT_EQ(second.ShowModal(), 0u);
     Platform::Message message;
-    EXPECT_FALSE(Platform::GetMessage(message));
+    EXPECT_FALSE(Platform::WaitForMessage(message));
     EXPECT_EQ(message.wParam, 3u);
 }
 

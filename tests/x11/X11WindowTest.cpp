@@ -200,7 +200,7 @@ TEST(X11Window, MessagesFromAnotherThreadAndAnotherProgramArriveInOrder) {
     const Platform::WindowHandle handle = OpenShown(window);
     std::thread poster([handle] {
         for (int i = 1; i <= 20; ++i)
-            Platform::PostMessage(handle, Platform::Msg::kUser + 1000, static_cast<Platform::WParam>(i));
+            Platform::PostWindowMessage(handle, Platform::Msg::kUser + 1000, static_cast<Platform::WParam>(i));
     });
     std::string command;
     for (int i = 1; i <= 5; ++i)

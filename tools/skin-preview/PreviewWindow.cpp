@@ -12,11 +12,10 @@ constexpr Platform::Rect kDefaultRect{0, 0, 640, 480};
 // the layout as first painted, whatever the speed of the machine (a sequence shows no frame yet).
 void PaintOnce() {
     Platform::Message message;
-    while (Platform::PeekMessage(message)) {
+    while (Platform::TakeReadyMessage(message)) {
         if (message.message == Platform::Msg::kTimer)
             continue;
-        if (!UiLib::CWindowManagerUI::TranslateMessage(message))
-            Platform::DispatchMessage(message);
+        UiLib::CWindowManagerUI::Dispatch(message);
     }
 }
 
@@ -41,9 +40,8 @@ bool PreviewWindow::Open(Platform::X11Display* screen) {
     constexpr std::uintptr_t kLookAgain = 0xFFFF;
     Platform::SetTimer(GetHWND(), kLookAgain, 2);
     Platform::Message message;
-    while (!screen->isOnScreen(GetHWND()) && Platform::GetMessage(message)) {
-        if (!UiLib::CWindowManagerUI::TranslateMessage(message))
-            Platform::DispatchMessage(message);
+    while (!screen->isOnScreen(GetHWND()) && Platform::WaitForMessage(message)) {
+        UiLib::CWindowManagerUI::Dispatch(message);
     }
     Platform::KillTimer(GetHWND(), kLookAgain);
     Platform::InvalidateRect(GetHWND());

@@ -67,8 +67,7 @@ WindowHandle HeadlessDisplay::pointerTarget() const {
 
 void HeadlessDisplay::sendPointer(InputEvent event) {
     const WindowHandle target = pointerTarget();
-    if (target != m_Hover && m_Hover != kNoWindow && m_Grab == kNoWindow)
-        {
+    if (target != m_Hover && m_Hover != kNoWindow && m_Grab == kNoWindow) {
         InputEvent left = Input(Kind::PointerLeft, m_Hover);
         left.point = m_Pointer;
         DeliverInput(left);
@@ -267,7 +266,8 @@ void HeadlessDisplay::removeShadow(WindowHandle owner) {
     m_Shadows.erase(owner);
 }
 
-void HeadlessDisplay::createWindow(WindowHandle window, const Rect& rect, WindowHandle, const std::wstring&) {
+void HeadlessDisplay::createWindow(WindowHandle window, const std::wstring&, const Rect& rect, WindowHandle,
+                                   const std::wstring&) {
     std::lock_guard lock(m_Lock);
     Window created;
     created.handle = window;

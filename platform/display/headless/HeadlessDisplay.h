@@ -56,7 +56,8 @@ public:
 
     Size screenSize() const override { return kScreenSize; }
     Rect workArea() const override { return {0, 0, kScreenSize.width, kScreenSize.height}; }
-    void createWindow(WindowHandle window, const Rect& rect, WindowHandle owner, const std::wstring& title) override;
+    void createWindow(WindowHandle window, const std::wstring& className, const Rect& rect,
+                      WindowHandle owner, const std::wstring& title) override;
     void destroyWindow(WindowHandle window) override;
     void showWindow(WindowHandle window, bool visible) override;
     void moveWindow(WindowHandle window, const Rect& rect) override;
@@ -79,7 +80,6 @@ public:
     void moveShadow(WindowHandle owner, Point topLeft) override;
     void showShadow(WindowHandle owner, bool visible) override;
     void removeShadow(WindowHandle owner) override;
-    int eventDescriptor() const override { return -1; }
     void dispatchEvents() override {}
 
     Cursor cursor(WindowHandle window) const;

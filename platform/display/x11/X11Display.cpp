@@ -261,8 +261,8 @@ Rect X11Display::workArea() const {
     return area;
 }
 
-void X11Display::createWindow(WindowHandle window, const Rect& rect, WindowHandle owner,
-                              const std::wstring& title) {
+void X11Display::createWindow(WindowHandle window, const std::wstring& className, const Rect& rect,
+                              WindowHandle owner, const std::wstring& title) {
     ::Display* display = m_Impl->display;
     XSetWindowAttributes attributes{};
     attributes.background_pixel = BlackPixel(display, m_Impl->screen);
@@ -284,9 +284,11 @@ void X11Display::createWindow(WindowHandle window, const Rect& rect, WindowHandl
     XSetWMHints(display, xid, hints);
     XFree(hints);
     XClassHint* classHint = XAllocClassHint();
-    std::string className = "Tovaclip";
-    classHint->res_name = className.data();
-    classHint->res_class = className.data();
+    // The instance names the window as the framework's class does; the class names the program.
+    std::string instance = ToUtf8(className.empty() ? L"Tovaclip" : className);
+    std::string program = "Tovaclip";
+    classHint->res_name = instance.data();
+    classHint->res_class = program.data();
     XSetClassHint(display, xid, classHint);
     XFree(classHint);
     const long pid = getpid();

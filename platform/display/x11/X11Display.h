@@ -23,8 +23,8 @@ public:
 
     Size screenSize() const override;
     Rect workArea() const override;
-    void createWindow(WindowHandle window, const Rect& rect, WindowHandle owner,
-                      const std::wstring& title) override;
+    void createWindow(WindowHandle window, const std::wstring& className, const Rect& rect,
+                      WindowHandle owner, const std::wstring& title) override;
     void destroyWindow(WindowHandle window) override;
     void showWindow(WindowHandle window, bool visible) override;
     void moveWindow(WindowHandle window, const Rect& rect) override;

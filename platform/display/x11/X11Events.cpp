@@ -251,7 +251,7 @@ void X11Display::Impl::handleEvent(XEvent& event) {
             static_cast<Atom>(message.data.l[0]) == atoms.wmDeleteWindow)
             DeliverInput(Input(Kind::CloseRequest, handle));
         else if (message.message_type == atoms.windowMessage && message.format == 32)
-            PostMessage(handle, static_cast<unsigned>(message.data.l[0]),
+            PostWindowMessage(handle, static_cast<unsigned>(message.data.l[0]),
                         static_cast<WParam>(message.data.l[1]), static_cast<LParam>(message.data.l[2]));
         return;
     }

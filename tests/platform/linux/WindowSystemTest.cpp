@@ -88,7 +88,7 @@ private:
     std::vector<Seen> m_Seen;
 };
 
-// How a test window answers a message itself; nullopt leaves it to DefWindowProc.
+// How a test window answers a message itself; nullopt leaves it to DefaultWindowProcedure.
 using Answer = std::function<std::optional<LResult>(WindowHandle, unsigned, WParam, LParam)>;
 
 class Recorder final : public WindowProcedure {
@@ -101,7 +101,7 @@ public:
         if (m_Answer)
             if (std::optional<LResult> answer = m_Answer(window, message, wParam, lParam))
                 return *answer;
-        return DefWindowProc(window, message, wParam, lParam);
+        return DefaultWindowProcedure(window, message, wParam, lParam);
     }
 
 private:
@@ -112,8 +112,8 @@ private:
 // Dispatches what the calling thread has ready now: posted messages, queued input, paints, due timers.
 void PumpReady() {
     Message message;
-    for (int taken = 0; taken < 100000 && PeekMessage(message); ++taken)
-        DispatchMessage(message);
+    for (int taken = 0; taken < 100000 && TakeReadyMessage(message); ++taken)
+        DeliverMessage(message);
 }
 
 // Dispatches the calling thread's messages until `done` holds; false when the deadline passes first.
@@ -121,8 +121,8 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds dead
     return WaitUntil(
         [&] {
             Message message;
-            while (!done() && PeekMessage(message))
-                DispatchMessage(message);
+            while (!done() && TakeReadyMessage(message))
+                DeliverMessage(message);
             return done();
         },
         deadline, 1ms);
@@ -143,7 +143,7 @@ public:
         std::promise<void> done;
         std::future<void> finished = done.get_future();
         Work item{&work, &done};
-        if (!PostMessage(m_Courier, kRun, 0, reinterpret_cast<LParam>(&item)) ||
+        if (!PostWindowMessage(m_Courier, kRun, 0, reinterpret_cast<LParam>(&item)) ||
             finished.wait_for(10s) != std::future_status::ready) {
             // `item` lives on this stack: going on would leave the window thread a dangling task.
             std::fputs("the window thread stopped answering\n", stderr);
@@ -162,7 +162,7 @@ private:
         LResult HandleWindowMessage(WindowHandle window, unsigned message, WParam wParam,
                                     LParam lParam) override {
             if (message != kRun)
-                return DefWindowProc(window, message, wParam, lParam);
+                return DefaultWindowProcedure(window, message, wParam, lParam);
             auto* item = reinterpret_cast<Work*>(lParam);
             (*item->work)();
             item->done->set_value();
@@ -178,8 +178,8 @@ private:
         m_Courier = CreateNativeWindow(options, courier);
         m_Ready.release();
         Message message;
-        while (GetMessage(message))
-            DispatchMessage(message);
+        while (WaitForMessage(message))
+            DeliverMessage(message);
         // Windows a failed test left here go with the thread (DestroyNativeWindow ignores other threads').
         for (WindowHandle window : HeadlessDisplay::Current().stackingOrder())
             DestroyNativeWindow(window);
@@ -239,13 +239,13 @@ TEST_F(WindowSystemTest, PostedMessagesKeepThePostingOrderOfEveryThread) {
     std::thread other([&] {
         for (WParam turn = 0; turn < kTurns; ++turn) {
             theirTurn.acquire();
-            PostMessage(window, Msg::kUser, turn);
+            PostWindowMessage(window, Msg::kUser, turn);
             ourTurn.release();
         }
     });
     for (WParam turn = 0; turn < kTurns; ++turn) {
         ourTurn.acquire();
-        PostMessage(window, Msg::kUser + 1, turn);
+        PostWindowMessage(window, Msg::kUser + 1, turn);
         theirTurn.release();
     }
     other.join();
@@ -254,10 +254,10 @@ TEST_F(WindowSystemTest, PostedMessagesKeepThePostingOrderOfEveryThread) {
     constexpr WParam kBulk = 2000;
     std::thread bulk([&] {
         for (WParam index = 0; index < kBulk; ++index)
-            PostMessage(window, Msg::kUser + 2, index);
+            PostWindowMessage(window, Msg::kUser + 2, index);
     });
     for (WParam index = 0; index < kBulk; ++index)
-        PostMessage(window, Msg::kUser + 3, index);
+        PostWindowMessage(window, Msg::kUser + 3, index);
     bulk.join();
 
     PumpReady();
@@ -275,9 +275,9 @@ TEST_F(WindowSystemTest, PostedMessagesKeepThePostingOrderOfEveryThread) {
     }
 
     // A message queued before the window's end reaches nobody; after it, posting fails.
-    EXPECT_TRUE(PostMessage(window, Msg::kUser + 4));
+    EXPECT_TRUE(PostWindowMessage(window, Msg::kUser + 4));
     EXPECT_TRUE(DestroyNativeWindow(window));
-    EXPECT_FALSE(PostMessage(window, Msg::kUser + 5));
+    EXPECT_FALSE(PostWindowMessage(window, Msg::kUser + 5));
     PumpReady();
     EXPECT_EQ(journal.sequence(window).back(), Msg::kNcDestroy);
 }
@@ -291,24 +291,24 @@ TEST_F(WindowSystemTest, MessagesComePostedThenInputThenQuitThenPaintThenTimers)
     InvalidateRect(window);
     PostQuitMessage(3);
     display.click({150, 150});
-    ASSERT_TRUE(PostMessage(window, Msg::kUser, 1));
+    ASSERT_TRUE(PostWindowMessage(window, Msg::kUser, 1));
     std::this_thread::sleep_for(5ms); // the timer's period passes, so it is due too
 
     std::vector<unsigned> taken;
     Message message;
-    while (GetMessage(message)) {
+    while (WaitForMessage(message)) {
         taken.push_back(message.message);
-        DispatchMessage(message);
+        DeliverMessage(message);
     }
     EXPECT_EQ(taken,
               (std::vector<unsigned>{Msg::kUser, Msg::kMouseMove, Msg::kLButtonDown, Msg::kLButtonUp}));
     EXPECT_EQ(message.message, Msg::kQuit);
     EXPECT_EQ(message.wParam, 3u);
 
-    ASSERT_TRUE(GetMessage(message));
+    ASSERT_TRUE(WaitForMessage(message));
     EXPECT_EQ(message.message, Msg::kPaint);
-    DispatchMessage(message);
-    ASSERT_TRUE(GetMessage(message));
+    DeliverMessage(message);
+    ASSERT_TRUE(WaitForMessage(message));
     EXPECT_EQ(message.message, Msg::kTimer);
     EXPECT_EQ(message.window, window);
     EXPECT_TRUE(KillTimer(window, 1));
@@ -323,23 +323,23 @@ TEST_F(WindowSystemTest, AThreadWaitingForMessagesWakesForPostsFromOtherThreads)
 
     // One at a time, so that every post finds the thread asleep.
     for (WParam index = 0; index < 20; ++index) {
-        ASSERT_TRUE(PostMessage(window, Msg::kUser, index));
+        ASSERT_TRUE(PostWindowMessage(window, Msg::kUser, index));
         ASSERT_TRUE(WaitUntil([&] { return journal.count(window, Msg::kUser) == index + 1; }));
     }
     // A burst.
     for (WParam index = 20; index < 520; ++index)
-        ASSERT_TRUE(PostMessage(window, Msg::kUser, index));
+        ASSERT_TRUE(PostWindowMessage(window, Msg::kUser, index));
     ASSERT_TRUE(WaitUntil([&] { return journal.count(window, Msg::kUser) == 520; }));
     const std::vector<Seen> posted = journal.of(window, {Msg::kUser});
     for (WParam index = 0; index < posted.size(); ++index)
         ASSERT_EQ(posted[index].wParam, index);
 
     // Sending is for the window's own thread; another thread gets 0 and the window nothing.
-    EXPECT_EQ(SendMessage(window, Msg::kUser + 1), 0);
+    EXPECT_EQ(SendWindowMessage(window, Msg::kUser + 1), 0);
 
     ui.run([&] { DestroyNativeWindow(window); });
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_FALSE(PostMessage(window, Msg::kUser));
+    EXPECT_FALSE(PostWindowMessage(window, Msg::kUser));
     EXPECT_EQ(journal.count(window, Msg::kUser + 1), 0u);
 }
 
@@ -356,14 +356,14 @@ TEST_F(WindowSystemTest, ALoopInsideAHandlerSeesLaterMessagesAndHandsOnTheQuit) 
     // Like a modal loop: the message that ends it is posted from another thread once the handler runs.
     auto innerLoop = [&](unsigned until, unsigned posted) {
         ++depth;
-        std::thread poster([&window, posted] { PostMessage(window, posted); });
+        std::thread poster([&window, posted] { PostWindowMessage(window, posted); });
         Message message;
         while (true) {
-            if (!GetMessage(message)) {
+            if (!WaitForMessage(message)) {
                 PostQuitMessage(static_cast<int>(message.wParam));
                 break;
             }
-            DispatchMessage(message);
+            DeliverMessage(message);
             if (message.message == until)
                 break;
         }
@@ -387,20 +387,20 @@ TEST_F(WindowSystemTest, ALoopInsideAHandlerSeesLaterMessagesAndHandsOnTheQuit) 
         kNoWindow, false);
 
     Message message;
-    ASSERT_TRUE(PostMessage(window, kFirstLoop));
-    ASSERT_TRUE(GetMessage(message));
-    DispatchMessage(message);
+    ASSERT_TRUE(PostWindowMessage(window, kFirstLoop));
+    ASSERT_TRUE(WaitForMessage(message));
+    DeliverMessage(message);
     EXPECT_EQ(handled, (std::vector<std::pair<unsigned, int>>{{kFirstLoop, 0}, {kEndFirst, 1}}));
 
     handled.clear();
-    ASSERT_TRUE(PostMessage(window, kSecondLoop));
-    ASSERT_TRUE(PostMessage(window, kQueued));
-    ASSERT_TRUE(GetMessage(message));
-    DispatchMessage(message);
+    ASSERT_TRUE(PostWindowMessage(window, kSecondLoop));
+    ASSERT_TRUE(PostWindowMessage(window, kQueued));
+    ASSERT_TRUE(WaitForMessage(message));
+    DeliverMessage(message);
     EXPECT_EQ(handled,
               (std::vector<std::pair<unsigned, int>>{{kSecondLoop, 0}, {kQueued, 1}, {kAskQuit, 1}}));
     // The inner loop took the quit and posted it again: the outer loop ends with the same code.
-    EXPECT_FALSE(GetMessage(message));
+    EXPECT_FALSE(WaitForMessage(message));
     EXPECT_EQ(message.wParam, 9u);
 }
 
@@ -685,7 +685,7 @@ TEST_F(WindowSystemTest, DestroyingAWindowDestroysTheWindowsItOwnsFirst) {
                                                                     {owner, Msg::kNcDestroy}}));
     for (WindowHandle gone : {owner, owned, ownedByOwned}) {
         EXPECT_FALSE(IsWindow(gone));
-        EXPECT_FALSE(PostMessage(gone, Msg::kUser));
+        EXPECT_FALSE(PostWindowMessage(gone, Msg::kUser));
         EXPECT_EQ(journal.sequence(gone).back(), Msg::kNcDestroy) << "nothing reaches a window after its end";
     }
     EXPECT_FALSE(DestroyNativeWindow(owner));

@@ -74,7 +74,7 @@ public:
     ~OtherWindow() { Platform::DestroyNativeWindow(m_Handle); }
     Platform::LResult HandleWindowMessage(Platform::WindowHandle window, unsigned message,
                                           Platform::WParam wParam, Platform::LParam lParam) override {
-        return Platform::DefWindowProc(window, message, wParam, lParam);
+        return Platform::DefaultWindowProcedure(window, message, wParam, lParam);
     }
     Platform::WindowHandle handle() const { return m_Handle; }
 
@@ -141,7 +141,7 @@ TEST_F(MainWindowTest, PagesChangeTheBackgroundTitleBarAndAnimation) {
     EXPECT_FALSE(Find(L"titleGrpCtn")->IsVisible());
     EXPECT_FALSE(manager.SetTimer(animation, 2100, 30)) << "the animation runs on the progress page";
     // The installation cannot be abandoned: the close request is swallowed.
-    Platform::PostMessage(m_Window.GetHWND(), Platform::Msg::kClose, 1);
+    Platform::PostWindowMessage(m_Window.GetHWND(), Platform::Msg::kClose, 1);
     PumpReady();
     EXPECT_TRUE(Platform::IsWindow(m_Window.GetHWND()));
 
@@ -200,8 +200,8 @@ TEST_F(MainWindowTest, TheDownloaderStartIsReportedOnceWhoeverTellsFirst) {
     SetReportSink(tasks);
     // Another program tells twice, from its own thread.
     std::thread other([window = m_Window.GetHWND()] {
-        Platform::PostMessage(window, CMainWnd::kDownloaderStartMessage);
-        Platform::PostMessage(window, CMainWnd::kDownloaderStartMessage);
+        Platform::PostWindowMessage(window, CMainWnd::kDownloaderStartMessage);
+        Platform::PostWindowMessage(window, CMainWnd::kDownloaderStartMessage);
     });
     other.join();
     PumpReady();

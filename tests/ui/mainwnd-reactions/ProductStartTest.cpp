@@ -30,7 +30,7 @@ public:
                                           Platform::WParam wParam, Platform::LParam lParam) override {
         if (message == Platform::Msg::kTimer)
             ++arrived;
-        return Platform::DefWindowProc(window, message, wParam, lParam);
+        return Platform::DefaultWindowProcedure(window, message, wParam, lParam);
     }
     int arrived = 0;
 

@@ -14,13 +14,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Counts what a window received; everything else is left to DefWindowProc (kClose destroys it).
+// Counts what a window received; everything else is left to DefaultWindowProcedure (kClose destroys it).
 class Counter final : public WindowProcedure {
 public:
     LResult HandleWindowMessage(WindowHandle window, unsigned message, WParam wParam,
                                 LParam lParam) override {
         ++received[message];
-        return DefWindowProc(window, message, wParam, lParam);
+        return DefaultWindowProcedure(window, message, wParam, lParam);
     }
     std::map<unsigned, int> received;
 };
@@ -53,7 +53,7 @@ private:
 TEST_F(MessagePumpTest, DispatchesForMoreThanATenthOfASecondThenReturnsTrue) {
     const WindowHandle window = open(counter);
     ASSERT_TRUE(SetTimer(window, 1, 10)); // keeps messages coming
-    ASSERT_TRUE(PostMessage(window, Msg::kUser));
+    ASSERT_TRUE(PostWindowMessage(window, Msg::kUser));
     for (WindowHandle watched : {window, kNoWindow}) {
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(Utils::PumpMessages(watched));
@@ -70,11 +70,11 @@ TEST_F(MessagePumpTest, TheQuitMessageEndsThePumpAndIsPostedAgainForTheCallersLo
     // A timer instead of an endless wait should the quit not come back.
     ASSERT_TRUE(SetTimer(window, 1, 2000));
     for (WindowHandle watched : {window, kNoWindow}) {
-        ASSERT_TRUE(PostMessage(window, Msg::kUser));
+        ASSERT_TRUE(PostWindowMessage(window, Msg::kUser));
         PostQuitMessage(-1);
         EXPECT_FALSE(Utils::PumpMessages(watched));
         Message message;
-        EXPECT_FALSE(GetMessage(message));
+        EXPECT_FALSE(WaitForMessage(message));
         EXPECT_EQ(message.message, Msg::kQuit);
         EXPECT_EQ(static_cast<int>(message.wParam), -1);
     }
@@ -89,15 +89,15 @@ TEST_F(MessagePumpTest, AWindowThatIsGoneEndsThePumpWithFalse) {
     ASSERT_TRUE(DestroyNativeWindow(gone));
 
     // At once, without taking a message.
-    ASSERT_TRUE(PostMessage(living, Msg::kUser));
+    ASSERT_TRUE(PostWindowMessage(living, Msg::kUser));
     EXPECT_FALSE(Utils::PumpMessages(gone));
     EXPECT_EQ(other.received[Msg::kUser], 0);
     Message message;
-    ASSERT_TRUE(PeekMessage(message));
+    ASSERT_TRUE(TakeReadyMessage(message));
     EXPECT_EQ(message.message, Msg::kUser);
 
     // Destroyed by a message the pump dispatched.
-    ASSERT_TRUE(PostMessage(living, Msg::kClose));
+    ASSERT_TRUE(PostWindowMessage(living, Msg::kClose));
     EXPECT_FALSE(Utils::PumpMessages(living));
     EXPECT_FALSE(IsWindow(living));
 }
