@@ -14,3 +14,16 @@ if(NOT EXISTS ${wine_prefix}/system.reg)
     message(FATAL_ERROR "Wine could not make its prefix ${wine_prefix} (wineboot: ${result})")
   endif()
 endif()
+
+# The skin's face, 微软雅黑, is not among Wine's fonts: without a stand-in, Chinese text comes out as
+# empty boxes. Debian's WenQuanYi Micro Hei (installed with the project's packages) stands in.
+file(STRINGS ${wine_prefix}/user.reg replacements REGEX "Fonts.+Replacements")
+if(NOT replacements)
+  message(STATUS "Giving the Wine prefix a Chinese font for the skin's face")
+  execute_process(COMMAND wine regedit /S ${CMAKE_CURRENT_LIST_DIR}/wine-font-replacements.reg
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+  execute_process(COMMAND wineserver -w)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Wine could not take the font replacements (regedit: ${result})")
+  endif()
+endif()

@@ -291,6 +291,15 @@ TEST(CanvasTest, ChineseTextIsDrawnInsideItsBox) {
     EXPECT_LE(ink.right, 190);
     EXPECT_LE(ink.bottom, 50);
     EXPECT_GT(ink.width(), 60); // four glyphs of 20 pixels, not one box
+
+    // A font without Chinese glyphs draws every character as the same empty box.
+    auto glyph = [](const wchar_t* character) {
+        Surface one(30, 30);
+        Canvas(one).drawText(character, {0, 0, 30, 30}, kChineseFont, 0xFF000000, TextStyle::kSingleLine);
+        return Row(one, 12);
+    };
+    EXPECT_NE(glyph(L"安"), glyph(L"装"))
+        << "Chinese text came out as empty boxes: no Chinese font was found";
 }
 
 TEST(CanvasTest, TextFollowsTheAlignmentFlags) {
