@@ -30,9 +30,10 @@ protected:
 TEST_F(ImageCacheTest, SameNameGivesTheSameImageWithoutDecodingAgain) {
     const ImageEntry* first = m_Cache.GetImage(L"res/mainWnd/bg1.png");
     ASSERT_TRUE(first);
-    // Even a changed file is not read again while the entry is cached.
-    std::filesystem::copy_file(m_Skin / "res/common/opaque.png", m_Skin / "res/mainWnd/bg1.png",
-                               std::filesystem::copy_options::overwrite_existing);
+    // Even a changed file is not read again while the entry is cached. (Removed first: the Windows
+    // C++ library cannot copy over an existing file.)
+    std::filesystem::remove(m_Skin / "res/mainWnd/bg1.png");
+    std::filesystem::copy_file(m_Skin / "res/common/opaque.png", m_Skin / "res/mainWnd/bg1.png");
     const ImageEntry* second = m_Cache.GetImage(L"res/mainWnd/bg1.png");
     EXPECT_EQ(second, first);
     EXPECT_EQ(second->width, 2);
