@@ -1,6 +1,7 @@
 #include "app/ConsoleView.h"
 
 #include "install/InstallSession.h"
+#include "platform/StandardOutput.h"
 #include "platform/TextCodec.h"
 
 #include <charconv>
@@ -85,6 +86,7 @@ void ConsoleView::finish(int exitCode) {
 }
 
 int RunSilentInstall() {
+    Platform::ConnectStandardOutput();
     EventLoop loop;
     ConsoleView view(loop);
     CInstallSession session(view, [&loop](std::function<void()> work) { loop.Post(std::move(work)); });

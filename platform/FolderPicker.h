@@ -1,17 +1,18 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 
 namespace Platform {
 
-// Asks the user for a folder without holding up the caller's thread: the desktop's file-chooser
-// portal (directory mode, over the session bus) when it answers, else zenity, else kdialog. The
-// answer goes to `answered`, once, on the picker's own thread: the chosen folder, or nothing when
-// the user cancelled or no dialog could be shown. Destroying the picker closes a dialog still open
-// and waits for its thread, so the callback never runs after that.
+// Asks the user for a folder without holding up the caller's thread: on Linux the desktop's
+// file-chooser portal (directory mode, over the session bus) when it answers, else zenity, else
+// kdialog; on Windows the system's folder dialog, owned by the parent window, which it disables while
+// it is open. The answer goes to `answered`, once, on the picker's own thread: the chosen folder, or
+// nothing when the user cancelled or no dialog could be shown. Destroying the picker closes a dialog
+// still open and waits for its thread, so the callback never runs after that.
 class FolderPicker {
 public:
     using Answer = std::function<void(std::optional<std::wstring>)>;
@@ -23,8 +24,9 @@ public:
     FolderPicker& operator=(const FolderPicker&) = delete;
 
 private:
-    int m_StopDescriptor = -1;
-    std::thread m_Thread;
+    // The running dialog's thread and what ends it early, each system's own.
+    struct Asking;
+    std::unique_ptr<Asking> m_Asking;
 };
 
 } // namespace Platform

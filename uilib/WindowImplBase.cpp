@@ -4,6 +4,7 @@
 #include "platform/Resources.h"
 #include "platform/TextCodec.h"
 #include "uilib/SkinResources.h"
+#include "uilib/StopMessage.h"
 #include "uilib/TextCase.h"
 
 #include <cstdio>
@@ -223,6 +224,8 @@ void WindowImplBase::LayoutFailed(const CLayoutBuilder& builder) {
     if (!builder.ErrorMessage().empty())
         std::fprintf(stderr, "%s: %s\n", ToUtf8(builder.ErrorMessage()).c_str(),
                      ToUtf8(builder.ErrorLocation()).c_str());
+    if (Display().reachesAScreen())
+        ShowStopMessage(L"UiLib", L"加载资源文件失败");
     std::exit(1);
 }
 

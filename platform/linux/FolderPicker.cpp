@@ -11,6 +11,7 @@
 #include <string_view>
 #include <sys/eventfd.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -110,18 +111,24 @@ std::optional<std::wstring> AskForFolder(const std::string& title, const std::st
 
 } // namespace
 
+struct FolderPicker::Asking {
+    // Readable once the picker is being destroyed: the dialog still open is ended.
+    int stopDescriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::thread thread;
+};
+
 FolderPicker::FolderPicker(const std::wstring& title, const std::string& parentWindow, Answer answered)
-    : m_StopDescriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    m_Thread = std::thread([this, title = ToUtf8(title), parentWindow, answered = std::move(answered)] {
-        answered(AskForFolder(title, parentWindow, m_StopDescriptor));
-    });
+    : m_Asking(std::make_unique<Asking>()) {
+    m_Asking->thread = std::thread(
+        [stopDescriptor = m_Asking->stopDescriptor, title = ToUtf8(title), parentWindow,
+         answered = std::move(answered)] { answered(AskForFolder(title, parentWindow, stopDescriptor)); });
 }
 
 FolderPicker::~FolderPicker() {
     const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = write(m_StopDescriptor, &one, sizeof one);
-    m_Thread.join();
-    close(m_StopDescriptor);
+    [[maybe_unused]] const ssize_t written = write(m_Asking->stopDescriptor, &one, sizeof one);
+    m_Asking->thread.join();
+    close(m_Asking->stopDescriptor);
 }
 
 } // namespace Platform

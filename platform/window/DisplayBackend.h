@@ -29,6 +29,10 @@ class DisplayBackend {
 public:
     virtual ~DisplayBackend() = default;
 
+    // Whether what the windows show reaches a screen that someone looks at (not so for the headless
+    // display): a message that waits for the user's answer is shown only where it does.
+    virtual bool reachesAScreen() const { return true; }
+
     virtual Size screenSize() const = 0;
     // The screen without panels and docks.
     virtual Rect workArea() const = 0;

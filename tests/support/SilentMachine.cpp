@@ -18,7 +18,7 @@ CommandResult SilentMachine::install(const std::string& environment, const std::
 }
 
 std::string SilentMachine::commandLine(const std::string& environment, const std::string& options,
-                                       bool silent) const {
+                                       bool silent, const std::string& program) const {
     const fs::path& r = m_Root.path();
     bool analytics = options.find("-isenableappanalytics=true") != std::string::npos;
     return "env -u APPDATA HOME=" + (r / "home").string() + " TMPDIR=" + m_TempDir +
@@ -26,8 +26,8 @@ std::string SilentMachine::commandLine(const std::string& environment, const std
            " XDG_CONFIG_HOME=" + (r / "home" / ".config").string() +
            " XDG_DATA_HOME=" + (r / "home" / ".local/share").string() +
            " PROGRAMFILES=" + (r / "programs").string() + " PUBLIC=" + (r / "public").string() + " " +
-           environment + " " + BinPath("TovaclipSetup").string() + (silent ? " -silent=true " : " ") +
-           options + (analytics ? "" : " -isenableappanalytics=false") + " -downloadurl=" + url();
+           environment + " " + BinPath(program).string() + (silent ? " -silent=true " : " ") + options +
+           (analytics ? "" : " -isenableappanalytics=false") + " -downloadurl=" + url();
 }
 
 std::string SilentMachine::registryValue(const std::wstring& name) const {

@@ -23,8 +23,10 @@ public:
     // Runs TovaclipSetup -silent=true against the server, with `environment` (for example
     // "TOVACLIP_SAMPLE_SCENARIO=fail") and `options` added. Analytics is off unless `options` turn it on.
     CommandResult install(const std::string& environment = "", const std::string& options = "");
-    // The shell command that runs TovaclipSetup on this machine (with its window unless `silent`).
-    std::string commandLine(const std::string& environment, const std::string& options, bool silent) const;
+    // The shell command that runs TovaclipSetup (or another build of the installer, `program`) on this
+    // machine, with its window unless `silent`.
+    std::string commandLine(const std::string& environment, const std::string& options, bool silent,
+                            const std::string& program = "TovaclipSetup") const;
 
     void setTempDir(const std::filesystem::path& path) { m_TempDir = path.string(); }
     std::filesystem::path tempDir() const { return m_TempDir; }

@@ -54,6 +54,8 @@ public:
     // The shadow's place on the screen while it is shown; nullopt otherwise.
     std::optional<Rect> shadowRect(WindowHandle window) const;
 
+    // Nobody sees these windows: a message waiting for an answer would wait for ever.
+    bool reachesAScreen() const override { return false; }
     Size screenSize() const override { return kScreenSize; }
     Rect workArea() const override { return {0, 0, kScreenSize.width, kScreenSize.height}; }
     void createWindow(WindowHandle window, const std::wstring& className, const Rect& rect,
