@@ -28,8 +28,9 @@ std::string Frames(CControlUI& control, int ticks) {
     for (int i = 0; i < ticks; ++i) {
         Tick(control);
         const std::wstring& image = control.GetBkImage();
-        shown +=
-            (i ? " " : "") + (image.empty() ? std::string("-") : std::string(image.begin(), image.end()));
+        if (i)
+            shown += ' ';
+        shown += image.empty() ? std::string("-") : std::string(image.begin(), image.end());
     }
     return shown;
 }
