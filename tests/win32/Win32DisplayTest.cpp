@@ -49,7 +49,8 @@ protected:
     WindowHandle showActive(const std::wstring& className, const Rect& rect, int captionHeight = 0) {
         const WindowHandle window = create(className, rect, kNoWindow, captionHeight);
         ShowWindow(window, Show::kNormal);
-        EXPECT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == Native(window) && ::GetFocus() == Native(window); }));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return ::GetForegroundWindow() == Native(window) && ::GetFocus() == Native(window); }));
         return window;
     }
 
@@ -57,7 +58,8 @@ protected:
     std::vector<Seen> seen(WindowHandle window, std::initializer_list<unsigned> wanted) const {
         std::vector<Seen> found;
         for (const Seen& each : journal)
-            if (each.window == window && std::find(wanted.begin(), wanted.end(), each.message) != wanted.end())
+            if (each.window == window &&
+                std::find(wanted.begin(), wanted.end(), each.message) != wanted.end())
                 found.push_back(each);
         return found;
     }
@@ -104,10 +106,10 @@ TEST_F(Win32DisplayTest, RegionIsTheOutlineOfTheWindowSystem) {
         Size size;
         int ellipseWidth, ellipseHeight;
     } outlines[] = {
-        {{200, 120}, 20, 20}, // the installer's rounded corners
-        {{200, 120}, 7, 31},  // odd and unequal radii
+        {{200, 120}, 20, 20},   // the installer's rounded corners
+        {{200, 120}, 7, 31},    // odd and unequal radii
         {{200, 120}, 400, 400}, // an ellipse filling the window
-        {{120, 60}, 0, 0},    // a plain rectangle smaller than the window
+        {{120, 60}, 0, 0},      // a plain rectangle smaller than the window
     };
     for (const auto& outline : outlines) {
         const WindowRegion region{outline.size, outline.ellipseWidth, outline.ellipseHeight};
@@ -129,13 +131,46 @@ TEST_F(Win32DisplayTest, RegionIsTheOutlineOfTheWindowSystem) {
     ::DeleteObject(held);
 }
 
+TEST_F(Win32DisplayTest, WindowShowsItsPixelsAndPaintsThemAgainWhenTheSystemLostThem) {
+    const WindowHandle window = create(L"PaintWnd", {100, 100, 220, 180});
+    ShowWindow(window, Show::kNoActivate);
+    // Every pixel tells where it belongs: red its column, green its row.
+    const PaintScope paint = BeginPaint(window);
+    auto* pixels = reinterpret_cast<std::uint32_t*>(paint.surface->data());
+    for (int y = 0; y < paint.surface->height(); ++y)
+        for (int x = 0; x < paint.surface->width(); ++x)
+            pixels[y * paint.surface->width() + x] = 0xFF000040u | (x << 16) | (y << 8);
+    paint.surface->markDirty();
+    EndPaint(window, paint);
+
+    const HWND hwnd = Native(window);
+    auto shown = [hwnd] {
+        HDC dc = ::GetDC(hwnd);
+        int wrong = 0;
+        for (const POINT& at : {POINT{0, 0}, POINT{119, 0}, POINT{0, 79}, POINT{119, 79}, POINT{37, 51}})
+            wrong += ::GetPixel(dc, at.x, at.y) != RGB(at.x, at.y, 0x40);
+        ::ReleaseDC(hwnd, dc);
+        return wrong == 0;
+    };
+    EXPECT_TRUE(PumpUntil(shown));
+
+    // Drawn over by someone else, then given back to the window to paint.
+    HDC dc = ::GetDC(hwnd);
+    const RECT whole{0, 0, 120, 80};
+    ::FillRect(dc, &whole, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    ::ReleaseDC(hwnd, dc);
+    ::InvalidateRect(hwnd, nullptr, FALSE);
+    EXPECT_TRUE(PumpUntil(shown));
+}
+
 TEST_F(Win32DisplayTest, ClicksReachTheWindowAndAPressFollowsThePointerOutside) {
     const WindowHandle window = showActive(L"ClickWnd", {200, 200, 400, 300});
     MovePointer({300, 250});
     Button(1, true);
     ASSERT_TRUE(PumpUntil([&] { return received(window, Msg::kLButtonDown); }));
     const Point pressedAt = PointerPosition();
-    EXPECT_EQ(UnpackPoint(seen(window, {Msg::kLButtonDown}).front().lParam), ScreenToClient(window, pressedAt));
+    EXPECT_EQ(UnpackPoint(seen(window, {Msg::kLButtonDown}).front().lParam),
+              ScreenToClient(window, pressedAt));
 
     // Released far outside: the window that had the press still gets the move and the release.
     MovePointer({600, 700});
@@ -173,16 +208,17 @@ TEST_F(Win32DisplayTest, KeysAndCharactersReachTheFocusedWindow) {
     SendKey(VK_RETURN, false);
     TypeUnits(L"中\U0001F600"); // the second is two units: one character, sent as two keys
     SendKey(VK_ESCAPE, true);
-    ASSERT_TRUE(PumpUntil([&] { return received(window, Msg::kKeyDown) && seen(window, {Msg::kKeyDown}).back().wParam == VK_ESCAPE; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return received(window, Msg::kKeyDown) && seen(window, {Msg::kKeyDown}).back().wParam == VK_ESCAPE;
+    }));
 
     std::vector<std::pair<unsigned, WParam>> typed;
     for (const Seen& each : seen(window, {Msg::kKeyDown, Msg::kKeyUp, Msg::kChar}))
         typed.emplace_back(each.message, each.wParam);
     const std::vector<std::pair<unsigned, WParam>> expected = {
-        {Msg::kKeyDown, 'A'},          {Msg::kChar, L'a'},          {Msg::kKeyUp, 'A'},
-        {Msg::kKeyDown, VK_RETURN},    {Msg::kKeyUp, VK_RETURN}, // a control character is a key, not text
-        {Msg::kChar, 0x4E2D},          {Msg::kChar, 0xD83D},        {Msg::kChar, 0xDE00},
-        {Msg::kKeyDown, VK_ESCAPE},
+        {Msg::kKeyDown, 'A'},     {Msg::kChar, L'a'},   {Msg::kKeyUp, 'A'},   {Msg::kKeyDown, VK_RETURN},
+        {Msg::kKeyUp, VK_RETURN}, // a control character is a key, not text
+        {Msg::kChar, 0x4E2D},     {Msg::kChar, 0xD83D}, {Msg::kChar, 0xDE00}, {Msg::kKeyDown, VK_ESCAPE},
     };
     EXPECT_EQ(typed, expected);
     SendKey(VK_ESCAPE, false);
@@ -201,8 +237,10 @@ TEST_F(Win32DisplayTest, DraggingTheCaptionMovesTheWindowWithThePointer) {
     for (int step = 1; step <= 4; ++step)
         MovePointer({start.x + 30 * step, start.y + 20 * step});
     const Point end = PointerPosition();
-    ASSERT_TRUE(PumpUntil([&] { return GetWindowRect(window) == Offset(before, end.x - start.x, end.y - start.y); }))
-        << "the window is at " << GetWindowRect(window).left << ", " << GetWindowRect(window).top;
+    ASSERT_TRUE(PumpUntil([&] {
+        return GetWindowRect(window) == Offset(before, end.x - start.x, end.y - start.y);
+    })) << "the window is at "
+        << GetWindowRect(window).left << ", " << GetWindowRect(window).top;
     Button(1, false);
     ASSERT_TRUE(PumpUntil([&] { return received(window, Msg::kExitSizeMove); }));
 
@@ -235,7 +273,8 @@ TEST_F(Win32DisplayTest, TheDesktopMovesMinimisesRestoresActivatesAndCloses) {
     EXPECT_TRUE(IsWindowVisible(window));
 
     ::SetForegroundWindow(Native(other));
-    EXPECT_TRUE(PumpUntil([&] { return Platform::GetFocus() == other; })) << "activation moves the window system's focus";
+    EXPECT_TRUE(PumpUntil([&] { return Platform::GetFocus() == other; }))
+        << "activation moves the window system's focus";
     ::SetForegroundWindow(Native(window));
     EXPECT_TRUE(PumpUntil([&] { return Platform::GetFocus() == window; }));
 
@@ -275,7 +314,8 @@ TEST_F(Win32DisplayTest, ClipboardTextRoundTripsThroughTheSystem) {
     ::EmptyClipboard();
     const std::wstring theirs = L"D:\\软件";
     HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (theirs.size() + 1) * sizeof(wchar_t));
-    std::copy(theirs.c_str(), theirs.c_str() + theirs.size() + 1, static_cast<wchar_t*>(::GlobalLock(memory)));
+    std::copy(theirs.c_str(), theirs.c_str() + theirs.size() + 1,
+              static_cast<wchar_t*>(::GlobalLock(memory)));
     ::GlobalUnlock(memory);
     ::SetClipboardData(CF_UNICODETEXT, memory);
     ::CloseClipboard();
@@ -292,14 +332,16 @@ TEST_F(Win32DisplayTest, ShadowIsAnOwnedLayeredWindowThatTakesNoInput) {
     ASSERT_TRUE(ShadowsSupported());
     // Opaque everywhere, over the window too: a click on the window must still reach the window.
     const Rect shadowRect{190, 190, 420, 320};
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(shadowRect.width()) * shadowRect.height(), 0xFF000000);
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(shadowRect.width()) * shadowRect.height(),
+                                      0xFF000000);
     SetWindowShadow(window, shadowRect, {pixels.data(), shadowRect.width(), shadowRect.height()});
     ShowWindowShadow(window, true);
     const HWND shadow = Backend().shadowWindow(window);
     ASSERT_NE(shadow, nullptr);
 
     const LONG exStyle = ::GetWindowLongW(shadow, GWL_EXSTYLE);
-    for (LONG bit : std::initializer_list<LONG>{WS_EX_LAYERED, WS_EX_TRANSPARENT, WS_EX_TOOLWINDOW, WS_EX_NOACTIVATE})
+    for (LONG bit :
+         std::initializer_list<LONG>{WS_EX_LAYERED, WS_EX_TRANSPARENT, WS_EX_TOOLWINDOW, WS_EX_NOACTIVATE})
         EXPECT_TRUE(exStyle & bit) << std::hex << bit;
     EXPECT_EQ(::GetWindow(shadow, GW_OWNER), Native(window));
     EXPECT_TRUE(::IsWindowVisible(shadow));

@@ -29,7 +29,8 @@ public:
     }
 };
 
-[[maybe_unused]] testing::Environment* const kEnvironment = testing::AddGlobalTestEnvironment(new Environment);
+[[maybe_unused]] testing::Environment* const kEnvironment =
+    testing::AddGlobalTestEnvironment(new Environment);
 
 void Send(INPUT input) {
     ::SendInput(1, &input, sizeof input);

@@ -33,8 +33,8 @@ public:
     explicit Recorder(std::vector<Seen>& journal, int captionHeight = 0)
         : m_Journal(journal), m_CaptionHeight(captionHeight) {}
 
-    Platform::LResult HandleWindowMessage(Platform::WindowHandle window, unsigned message, Platform::WParam wParam,
-                                          Platform::LParam lParam) override;
+    Platform::LResult HandleWindowMessage(Platform::WindowHandle window, unsigned message,
+                                          Platform::WParam wParam, Platform::LParam lParam) override;
 
 private:
     std::vector<Seen>& m_Journal;
@@ -42,7 +42,8 @@ private:
 };
 
 // Runs this thread's messages until `done` holds; false when the deadline passes first.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(10));
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
 // The user's pointer and keyboard, through SendInput. The pointer goes where the system can put it;
 // where it went is ::GetCursorPos's answer.
