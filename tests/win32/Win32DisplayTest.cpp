@@ -241,13 +241,18 @@ TEST_F(Win32DisplayTest, DraggingTheCaptionMovesTheWindowWithThePointer) {
         return GetWindowRect(window) == Offset(before, end.x - start.x, end.y - start.y);
     })) << "the window is at "
         << GetWindowRect(window).left << ", " << GetWindowRect(window).top;
+    // The thread is not held in a loop of the system's while the button is down: its timers go on.
+    journal.clear();
+    SetTimer(window, 1, 10);
+    EXPECT_TRUE(PumpUntil([&] { return received(window, Msg::kTimer); }));
+    KillTimer(window, 1);
     Button(1, false);
     ASSERT_TRUE(PumpUntil([&] { return received(window, Msg::kExitSizeMove); }));
 
     const Rect moved = Offset(before, end.x - start.x, end.y - start.y);
     EXPECT_EQ(GetWindowRect(window), moved);
     EXPECT_EQ(SystemRect(Native(window)), moved);
-    EXPECT_FALSE(received(window, Msg::kLButtonDown)) << "the press on the caption is not a click";
+    EXPECT_FALSE(received(window, Msg::kLButtonUp)) << "the press on the caption is not a click";
 }
 
 TEST_F(Win32DisplayTest, TheDesktopMovesMinimisesRestoresActivatesAndCloses) {
