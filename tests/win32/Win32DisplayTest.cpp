@@ -365,3 +365,31 @@ TEST_F(Win32DisplayTest, ShadowIsAnOwnedLayeredWindowThatTakesNoInput) {
     RemoveWindowShadow(window);
     EXPECT_FALSE(::IsWindow(shadow));
 }
+
+TEST_F(Win32DisplayTest, IconHasTheWindowsPixelsWithStraightAlpha) {
+    const WindowHandle window = create(L"IconWnd", {100, 100, 200, 200});
+    // Premultiplied: opaque red, half-transparent green, and a transparent pixel.
+    const std::uint32_t premultiplied[] = {0xFFFF0000u, 0x80008000u, 0x00000000u};
+    SetWindowIcon(window, {premultiplied, 3, 1});
+
+    const auto icon = reinterpret_cast<HICON>(::SendMessageW(Native(window), WM_GETICON, ICON_BIG, 0));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO parts{};
+    ASSERT_TRUE(::GetIconInfo(icon, &parts));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = 3;
+    info.bmiHeader.biHeight = -1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::uint32_t straight[3] = {};
+    HDC dc = ::GetDC(nullptr);
+    EXPECT_EQ(::GetDIBits(dc, parts.hbmColor, 0, 1, straight, &info, DIB_RGB_COLORS), 1);
+    ::ReleaseDC(nullptr, dc);
+    ::DeleteObject(parts.hbmColor);
+    ::DeleteObject(parts.hbmMask);
+    EXPECT_EQ(straight[0], 0xFFFF0000u);
+    EXPECT_EQ(straight[1], 0x8000FF00u);
+    EXPECT_EQ(straight[2] >> 24, 0u);
+}
