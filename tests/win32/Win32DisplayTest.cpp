@@ -277,11 +277,13 @@ TEST_F(Win32DisplayTest, TheDesktopMovesMinimisesRestoresActivatesAndCloses) {
     EXPECT_FALSE(::IsIconic(Native(window)));
     EXPECT_TRUE(IsWindowVisible(window));
 
+    // Activated by the desktop (as a click on a taskbar button): the window system's focus follows. A
+    // window manager may take the activation back soon after; what counts is that it arrived.
+    journal.clear();
     ::SetForegroundWindow(Native(other));
-    EXPECT_TRUE(PumpUntil([&] { return Platform::GetFocus() == other; }))
-        << "activation moves the window system's focus";
+    EXPECT_TRUE(PumpUntil([&] { return received(other, Msg::kSetFocus); }));
     ::SetForegroundWindow(Native(window));
-    EXPECT_TRUE(PumpUntil([&] { return Platform::GetFocus() == window; }));
+    EXPECT_TRUE(PumpUntil([&] { return received(window, Msg::kSetFocus); }));
 
     ::PostMessageW(Native(window), WM_CLOSE, 0, 0);
     EXPECT_TRUE(PumpUntil([&] {
@@ -296,7 +298,10 @@ TEST_F(Win32DisplayTest, MessagesOtherProgramsSendArePosted) {
     ASSERT_EQ(found, Native(window));
     ::PostMessageW(found, WM_USER + 200, 7, 9);
     // Sent from another thread, the call waits until this thread takes it from its system queue.
-    std::thread sender([found] { ::SendMessageW(found, WM_USER + 201, 8, -1); });
+    std::thread sender([found] {
+        DWORD_PTR answer = 0;
+        ::SendMessageTimeoutW(found, WM_USER + 201, 8, -1, SMTO_NORMAL, 20000, &answer);
+    });
     const bool arrived = PumpUntil([&] { return received(window, Msg::kUser + 201); });
     sender.join();
     ASSERT_TRUE(arrived);

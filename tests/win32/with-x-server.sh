@@ -53,9 +53,13 @@ if [ "$desktop" = openbox ]; then
     fi
 fi
 
+# A prefix Wine updates on this start would otherwise ask on the display to install its .NET and
+# HTML runtimes, which no test uses, and wait for an answer.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}mscoree,mshtml="
 wineserver -k 2>/dev/null
 wineserver -w 2>/dev/null
-wine "$@" </dev/null >"$work/output" 2>"$work/errors"
+# Ended in time for the clean-up to run: the test runner's own limit would leave the servers behind.
+timeout --kill-after=10 240 wine "$@" </dev/null >"$work/output" 2>"$work/errors"
 status=$?
 cat "$work/output"
 cat "$work/errors" >&2
