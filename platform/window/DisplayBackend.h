@@ -3,6 +3,8 @@
 #include "platform/Canvas.h"
 #include "platform/window/WindowTypes.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +26,19 @@ struct WindowRegion {
     // shaping and snapshots.
     bool contains(Point point) const;
 };
+
+// A premultiplied pixel with straight (not premultiplied) colour, as window icons are given to the
+// systems.
+inline std::uint32_t StraightAlpha(std::uint32_t pixel) {
+    const std::uint32_t alpha = pixel >> 24;
+    if (alpha == 0)
+        return 0;
+    auto channel = [&](int shift) {
+        const std::uint32_t value = (pixel >> shift) & 0xFF;
+        return std::min(255u, value * 255 / alpha) << shift;
+    };
+    return (alpha << 24) | channel(16) | channel(8) | channel(0);
+}
 
 class DisplayBackend {
 public:

@@ -423,16 +423,8 @@ void X11Display::setIcon(WindowHandle window, const ImageView& icon) {
         return;
     // Width, height, then non-premultiplied ARGB, one pixel to a long.
     std::vector<long> data{icon.width, icon.height};
-    for (int i = 0; i < icon.width * icon.height; ++i) {
-        const std::uint32_t pixel = icon.pixels[i];
-        const std::uint32_t alpha = pixel >> 24;
-        auto channel = [&](int shift) {
-            const std::uint32_t value = (pixel >> shift) & 0xFF;
-            return alpha == 0 ? 0u : std::min(255u, value * 255 / alpha);
-        };
-        data.push_back(
-            static_cast<long>((alpha << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0)));
-    }
+    for (int i = 0; i < icon.width * icon.height; ++i)
+        data.push_back(static_cast<long>(StraightAlpha(icon.pixels[i])));
     XChangeProperty(m_Impl->display, found->xid, m_Impl->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
     XFlush(m_Impl->display);

@@ -1,0 +1,103 @@
+#include "platform/display/win32/Win32State.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Platform {
+
+namespace {
+
+constexpr const wchar_t* kShadowClassName = L"TovaclipShadow";
+
+// Blended by the system from its own alpha, clicked through, kept off the taskbar and never activated.
+constexpr DWORD kShadowExStyle = WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
+
+// Hands the premultiplied pixels (the byte order of a 32-bit BGRA bitmap) to the system, which
+// blends them over whatever lies below wherever the window goes from now on.
+void UpdatePixels(HWND hwnd, const Rect& rect, const ImageView& pixels) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = pixels.width;
+    info.bmiHeader.biHeight = -pixels.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap)
+        return;
+    std::memcpy(bits, pixels.pixels, static_cast<std::size_t>(pixels.width) * pixels.height * 4);
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = ::SelectObject(memory, bitmap);
+    POINT place{rect.left, rect.top};
+    SIZE size{pixels.width, pixels.height};
+    POINT origin{0, 0};
+    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::UpdateLayeredWindow(hwnd, nullptr, &place, &size, memory, &origin, 0, &blend, ULW_ALPHA);
+    ::SelectObject(memory, previous);
+    ::DeleteDC(memory);
+    ::DeleteObject(bitmap);
+}
+
+} // namespace
+
+void Win32Display::setShadow(WindowHandle owner, const Rect& rect, const ImageView& pixels) {
+    Win32Window* ownerWindow = m_Impl->find(owner);
+    if (!ownerWindow || !m_Impl->registerClass(kShadowClassName, &Impl::ReceiveShadowMessage))
+        return;
+    Win32Shadow& shadow = m_Impl->shadows[owner];
+    const int width = std::max(rect.width(), 1);
+    const int height = std::max(rect.height(), 1);
+    if (!shadow.hwnd) {
+        // Owned: it goes with its owner (hidden, minimised, destroyed) and stays in front of it, where
+        // the transparent middle lets the owner show through.
+        shadow.hwnd = ::CreateWindowExW(kShadowExStyle, kShadowClassName, L"", WS_POPUP, rect.left, rect.top,
+                                        width, height, ownerWindow->hwnd, nullptr, m_Impl->instance, nullptr);
+        if (!shadow.hwnd)
+            return;
+    }
+    shadow.rect = rect;
+    if (pixels.pixels && pixels.width == rect.width() && pixels.height == rect.height() && !rect.isEmpty())
+        UpdatePixels(shadow.hwnd, rect, pixels);
+    else
+        ::SetWindowPos(shadow.hwnd, nullptr, rect.left, rect.top, width, height,
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    if (shadow.shown && !::IsWindowVisible(shadow.hwnd))
+        ::ShowWindow(shadow.hwnd, SW_SHOWNOACTIVATE);
+}
+
+void Win32Display::moveShadow(WindowHandle owner, Point topLeft) {
+    auto found = m_Impl->shadows.find(owner);
+    if (found == m_Impl->shadows.end() || !found->second.hwnd)
+        return;
+    Win32Shadow& shadow = found->second;
+    shadow.rect = Offset(shadow.rect, topLeft.x - shadow.rect.left, topLeft.y - shadow.rect.top);
+    ::SetWindowPos(shadow.hwnd, nullptr, topLeft.x, topLeft.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+}
+
+void Win32Display::showShadow(WindowHandle owner, bool visible) {
+    if (!m_Impl->find(owner))
+        return;
+    // Asked before the first pixels: the window is shown as soon as it exists.
+    Win32Shadow& shadow = m_Impl->shadows[owner];
+    shadow.shown = visible;
+    if (shadow.hwnd)
+        ::ShowWindow(shadow.hwnd, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
+}
+
+void Win32Display::removeShadow(WindowHandle owner) {
+    auto found = m_Impl->shadows.find(owner);
+    if (found == m_Impl->shadows.end())
+        return;
+    if (found->second.hwnd)
+        ::DestroyWindow(found->second.hwnd);
+    m_Impl->shadows.erase(found);
+}
+
+HWND__* Win32Display::shadowWindow(WindowHandle owner) const {
+    auto found = m_Impl->shadows.find(owner);
+    return found == m_Impl->shadows.end() ? nullptr : found->second.hwnd;
+}
+
+} // namespace Platform
