@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # tests/windows/silent-install.sh <Windows bin dir> <Linux bin dir>
-# The Windows installer end to end under Wine: asked for its window it says there is none yet and
-# exits 1; then the Linux download server serves the Windows sample package, `TovaclipSetup.exe
-# -silent=true` installs it into the Wine prefix (WINEPREFIX, else one in the Windows bin dir's build
-# folder), the registry holds the installation, and a second run updates it through the copied
-# uninstaller. Exits non-zero at the first check that fails, saying which.
+# The Windows installer end to end under Wine, without its window: the Linux download server serves
+# the Windows sample package, `TovaclipSetup.exe -silent=true` installs it into the Wine prefix
+# (WINEPREFIX, else one in the Windows bin dir's build folder), the registry holds the installation,
+# and a second run updates it through the copied uninstaller. Exits non-zero at the first check that fails, saying which.
 set -euo pipefail
 windows_bin="$(cd "$1" && pwd)"
 linux_bin="$(cd "$2" && pwd)"
@@ -59,14 +58,6 @@ value() {
 earlier=$(value InstallPath)
 if [ -n "$earlier" ]; then rm -rf "$(winepath -u "$earlier" 2>/dev/null)"; fi
 wine reg delete "$key" /f >/dev/null 2>&1 || true
-
-# Asked for its window, the program says that it has none yet and installs nothing.
-status=0
-wine "$windows_bin/TovaclipSetup.exe" -isenableappanalytics=false -downloadurl="$url" >"$work/run-window.txt" \
-    2>"$work/run-window.err" || status=$?
-[ "$status" -eq 1 ] || fail "asked for its window, the installer exited with $status"
-grep -q 'window is not available' "$work/run-window.err" || fail "asked for its window, the installer did not say why"
-[ -z "$(value InstallPath)" ] || fail "asked for its window, the installer installed"
 
 run first
 grep -q $'^1001\t' "$work/run-first.lines" || fail "the first run did not start a download"

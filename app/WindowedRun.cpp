@@ -1,9 +1,9 @@
 #include "app/WindowedRun.h"
 
-#include "platform/display/x11/X11Display.h"
 #include "platform/window/WindowSystem.h"
 #include "ui/MainWnd.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -17,11 +17,9 @@ constexpr std::uint32_t kMainWindowStyle = 0x10CF0000;
 } // namespace
 
 int RunWindowedInstall() {
-    std::unique_ptr<Platform::X11Display> display = Platform::X11Display::Open();
+    std::unique_ptr<Platform::DisplayBackend> display = OpenSystemDisplay();
     if (!display) {
-        std::fputs("TovaclipSetup: no display to show the installer on (DISPLAY is not set or the X server "
-                   "cannot be reached); -silent=true installs without a window\n",
-                   stderr);
+        std::fputs("TovaclipSetup: -silent=true installs without a window\n", stderr);
         return kExitNoDisplay;
     }
     Platform::SetDisplayBackend(std::move(display));
