@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -234,20 +235,22 @@ TEST_F(WindowSystemTest, PostedMessagesKeepThePostingOrderOfEveryThread) {
 
     // Turn by turn, another thread first: the queue must hold them alternating.
     constexpr WParam kTurns = 50;
-    std::binary_semaphore theirTurn{1};
-    std::binary_semaphore ourTurn{0};
-    std::thread other([&] {
+    // (A mutex and a condition rather than semaphores: the Windows C++ library's semaphores can
+    // miss a release under Wine.)
+    std::mutex lock;
+    std::condition_variable turnChanged;
+    bool theirTurn = true;
+    auto takeTurns = [&](bool mine, unsigned message) {
         for (WParam turn = 0; turn < kTurns; ++turn) {
-            theirTurn.acquire();
-            PostWindowMessage(window, Msg::kUser, turn);
-            ourTurn.release();
+            std::unique_lock held(lock);
+            turnChanged.wait(held, [&] { return theirTurn == mine; });
+            PostWindowMessage(window, message, turn);
+            theirTurn = !mine;
+            turnChanged.notify_all();
         }
-    });
-    for (WParam turn = 0; turn < kTurns; ++turn) {
-        ourTurn.acquire();
-        PostWindowMessage(window, Msg::kUser + 1, turn);
-        theirTurn.release();
-    }
+    };
+    std::thread other(takeTurns, true, Msg::kUser);
+    takeTurns(false, Msg::kUser + 1);
     other.join();
 
     // Both at once: each thread's messages stay in their own order.
