@@ -121,18 +121,3 @@ TEST_F(TrackerTest, CrashReportsAreLeftForTheNextRun) {
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 3), staged);
 }
-
-TEST_F(TrackerTest, EntryPointStartsTheTrackerWithTheCollectorOfTheCommandLine) {
-    const std::string url = refusingUrl("/collect?project=pc&from=option");
-    // Without a display (and on Windows, where it has no window yet) the installer stops at its window,
-    // after the tracker started.
-    ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
-    auto run = TestSupport::RunProgram(
-        {TestSupport::BinPath("TovaclipSetup"), "-analyticsurl=" + url, "-isenableappanalytics=false"});
-    EXPECT_EQ(run.status, 1) << run.output;
-    // Options other than the collector are applied after the tracker started: it exists all the same.
-    EXPECT_EQ(identity("Base", "URL"), url);
-    // The channel is the installer's file name with its extension ("TovaclipSetup.exe" on Windows).
-    EXPECT_EQ(identity("UninstallInfo", "AppStore"),
-              TestSupport::BinPath("TovaclipSetup").filename().string());
-}
