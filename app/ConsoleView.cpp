@@ -65,8 +65,8 @@ void ConsoleView::ShowMessage(MessageBox, const std::wstring& caption, const std
     printLine("MESSAGE\t" + lineText(caption) + "\t" + lineText(text));
 }
 
-InstallView::DownloadFailedAnswer ConsoleView::AskAfterDownloadFailure() {
-    ShowMessage(MessageBox::Info, kDownloadFailedCaption, kDownloadFailedText);
+InstallView::DownloadFailedAnswer ConsoleView::AskAfterDownloadFailure(const std::wstring& cause) {
+    ShowMessage(MessageBox::Info, kDownloadFailedCaption, cause.empty() ? kDownloadFailedText : cause);
     return DownloadFailedAnswer::Closed;
 }
 

@@ -21,7 +21,7 @@ public:
     // The answer "安装最新版本": install over the earlier installation.
     EarlierInstallAnswer AskAboutEarlierInstall() override { return EarlierInstallAnswer::InstallLatest; }
     // Prints the message the window shows; nobody is there to retry, so the run ends.
-    DownloadFailedAnswer AskAfterDownloadFailure() override;
+    DownloadFailedAnswer AskAfterDownloadFailure(const std::wstring& cause) override;
     void ShowPage(int) override {}
     void EnableInstallButton(bool) override {}
     void AttemptEnded(bool succeeded) override;

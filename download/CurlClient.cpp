@@ -1,5 +1,6 @@
 #include "download/CurlClient.h"
 
+#include "download/RequestRoute.h"
 #include "download/StatusReport.h"
 #include "platform/AtomicFile.h"
 #include "platform/CurlRequest.h"
@@ -78,6 +79,7 @@ int CurlClient::Start() {
     UTILS_LOG(L"start download\r\n");
     const std::string partPath = Platform::NativeText(PartPath());
     const std::string targetPath = Platform::NativeText(m_TargetPath);
+    m_ProxyFailure = Platform::ProxyFailure::None;
     discover(CurlUrlText(m_Url));
 
     int result = kResultLengthUnknown;
@@ -171,7 +173,7 @@ int CurlClient::transfer(FILE* partFile, const std::string& partPath) {
     m_AnswerChecked = false;
     m_AnswerFirstByte = -1;
     m_AnswerEncoded = false;
-    int result = perform(h);
+    int result = perform(h, m_RealUrl);
     m_PartFile = nullptr;
     return result;
 }
@@ -183,8 +185,15 @@ void CurlClient::prepareDigest(const std::string& partPath) {
     m_HashedBytes = m_PartDigest.AddFilePrefix(partPath, m_ResumeOffset) ? m_ResumeOffset : -1;
 }
 
-CURLcode CurlClient::perform(CURL* handle) {
-    return Platform::PerformUntil(handle, [this] { return stopRequested(); });
+CURLcode CurlClient::perform(CURL* handle, const std::string& url) {
+    RequestRoute route;
+    CURLcode result = route.Apply(handle, url);
+    if (result == CURLE_OK)
+        result = Platform::PerformUntil(handle, [this] { return stopRequested(); });
+    if (Platform::ProxyFailure failure = route.FailureOf(handle, result);
+        failure != Platform::ProxyFailure::None)
+        m_ProxyFailure = failure;
+    return result;
 }
 
 size_t CurlClient::ReadHeader(char* data, size_t size, size_t count, void* self) {
@@ -286,7 +295,7 @@ CurlEasy CurlClient::Head(const std::string& url) {
     CURL* h = handle.get();
     CURLcode rc = headOptions(h, url, HeadKind::FollowRedirects);
     if (rc == CURLE_OK) {
-        rc = perform(h);
+        rc = perform(h, url);
         if (rc != CURLE_OK)
             UTILS_LOG(L"error:%d:%ls\r\n", rc, CurlErrorText(rc).c_str());
     }
@@ -321,7 +330,7 @@ std::string CurlClient::GetRealUrl_Str(const std::string& url) {
         CURL* h = handle.get();
         CURLcode rc = headOptions(h, url, HeadKind::FollowRedirects);
         if (rc == CURLE_OK)
-            rc = perform(h);
+            rc = perform(h, url);
         if (rc != CURLE_OK)
             UTILS_LOG(L"error:%d:%ls\r\n", rc, CurlErrorText(rc).c_str());
         else
@@ -338,7 +347,7 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
     CURLcode rc = headOptions(h, url, HeadKind::HeadersAsBody);
     double length = -1.0;
     if (rc == CURLE_OK) {
-        perform(h);
+        perform(h, url);
         CURLcode query;
         length = readLength(h, query);
         long status;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/CurlHandle.h"
+#include "platform/CurlRequest.h"
 #include "utils/Md5Stream.h"
 
 #include <atomic>
@@ -38,6 +39,9 @@ public:
     // 0 when the file is complete at the target path; a libcurl code or one of the results above.
     int Start();
 
+    // What a proxy did to the requests of the last Start: the last refusal or failure to reach it.
+    Platform::ProxyFailure ProxyFailure() const { return m_ProxyFailure; }
+
     const std::string& EffectiveUrl() const { return m_RealUrl; }
     double Length() const { return m_Length; }
     // MD5 of the file that the last successful Start put at the target path, taken as it was written
@@ -61,7 +65,8 @@ private:
     int transfer(FILE* partFile, const std::string& partPath);
     bool acceptAnswer();
     void prepareDigest(const std::string& partPath);
-    CURLcode perform(CURL* handle);
+    // Sends the request to `url` by the system's route and waits for its end.
+    CURLcode perform(CURL* handle, const std::string& url);
     bool stopRequested() const { return m_Abort || (m_StopCheck && m_StopCheck()); }
 
     std::wstring m_Url;
@@ -73,6 +78,7 @@ private:
     int64_t m_LastProgressTime{0};
     std::atomic<bool> m_Abort{false};
     std::string m_RealUrl;
+    Platform::ProxyFailure m_ProxyFailure{Platform::ProxyFailure::None};
 
     std::function<bool()> m_StopCheck;
     // The answer of the running transfer, as its headers tell it.

@@ -1,6 +1,7 @@
 #include "download/CurlDownloader.h"
 
 #include "download/IntegrityCheck.h"
+#include "download/RequestRoute.h"
 #include "download/RetryBudget.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
@@ -37,8 +38,10 @@ void CCurlDownloader::dlThreadFun() {
     int result = m_Client.Start();
     while (result != 0) {
         budget.Charge(result);
-        if (!budget.Available()) {
-            m_Lifecycle.Report(DL_CODE_FAIL, result, kTextLibCurl);
+        // A proxy that refused every way of signing in refuses the next attempt too.
+        const Platform::ProxyFailure proxy = m_Client.ProxyFailure();
+        if (!budget.Available() || proxy == Platform::ProxyFailure::Refused) {
+            m_Lifecycle.Report(DL_CODE_FAIL, result, FailureText(proxy, kTextLibCurl));
             return;
         }
         UTILS_LOG(L"CurlDownLoader Code=%d\r\n", result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/CurlHandle.h"
+#include "platform/CurlRequest.h"
 #include "utils/Md5Stream.h"
 
 #include <atomic>
@@ -49,7 +50,8 @@ public:
     std::string m_Url;
     std::string m_PartPath;
     int32_t m_Status{kStatusPending};
-    std::atomic<int64_t> m_Received{0}; // bytes in the part file
+    Platform::ProxyFailure m_ProxyFailure{Platform::ProxyFailure::None}; // of the last attempt
+    std::atomic<int64_t> m_Received{0};                                  // bytes in the part file
 
 private:
     size_t write(const char* data, size_t bytes);

@@ -21,6 +21,10 @@ enum DownloadCode : int32_t {
 
 inline constexpr wchar_t kTextLibCurl[] = L"LibCurl";
 inline constexpr wchar_t kTextUrlDownload[] = L"URLDownloadToFile";
+// The texts of a final failure that the user's proxy caused, whichever downloader met it: it refused
+// every way of signing in we had, or it could not be reached.
+inline constexpr wchar_t kTextProxyRefused[] = L"ProxyRefused";
+inline constexpr wchar_t kTextProxyUnreachable[] = L"ProxyUnreachable";
 
 // Fetches one file from one URL to one path on its own threads and tells its owner what happens only
 // through the report callback.

@@ -2,6 +2,7 @@
 
 #include "config/InstallerConfig.h"
 #include "download/IntegrityCheck.h"
+#include "download/RequestRoute.h"
 #include "download/RetryBudget.h"
 #include "platform/AtomicFile.h"
 #include "platform/CurlRequest.h"
@@ -65,7 +66,7 @@ bool CMTCurlDownloader::Start_Down(PartWorkers& workers) {
         removePartFiles();
     if (m_RealUrl.empty() || m_Length < kMinimumLength) {
         if (!getRealDownloadUrl(url)) {
-            m_Lifecycle.Report(DL_CODE_FAIL, 0.0, kTextLibCurl);
+            m_Lifecycle.Report(DL_CODE_FAIL, 0.0, FailureText(m_HeadProxyFailure, kTextLibCurl));
             return false;
         }
     }
@@ -94,6 +95,7 @@ bool CMTCurlDownloader::Start_Down(PartWorkers& workers) {
 bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     m_RealUrl.clear();
     m_Length = 0;
+    m_HeadProxyFailure = Platform::ProxyFailure::None;
     if (!InstallerConfig::Instance().m_HttpReady)
         return false;
     CurlEasy handle(curl_easy_init());
@@ -112,7 +114,14 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
         options = Platform::ApplyTlsVerification(h);
     if (options == CURLE_OK)
         options = Platform::ApplyStallLimit(h);
-    if (options != CURLE_OK || perform(h) != CURLE_OK)
+    RequestRoute route;
+    if (options == CURLE_OK)
+        options = route.Apply(h, url);
+    if (options != CURLE_OK)
+        return false;
+    const CURLcode result = perform(h);
+    m_HeadProxyFailure = route.FailureOf(h, result);
+    if (result != CURLE_OK || m_HeadProxyFailure != Platform::ProxyFailure::None)
         return false;
 
     char* effective = nullptr;
@@ -151,11 +160,14 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode& part) {
     failed |= Platform::ApplyStallLimit(h);
     failed |= Platform::ApplyTlsVerification(h);
     set(CURLOPT_RANGE, static_cast<const char*>(range));
+    RequestRoute route;
+    failed |= route.Apply(h, part.m_Url);
     if (failed != 0)
         return failed;
 
     part.BeginAttempt();
     int result = perform(h);
+    part.m_ProxyFailure = route.FailureOf(h, static_cast<CURLcode>(result));
     if (result != CURLE_OK)
         UTILS_LOG(L"error:%d:%ls\r\n", result, CurlErrorText(result).c_str());
     else
@@ -179,7 +191,9 @@ void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartN
     try {
         RetryBudget budget;
         int result = self->downloadExe(*part);
-        while (result != CURLE_OK && budget.Available()) {
+        // A proxy that refused every way of signing in refuses the next attempt too.
+        while (result != CURLE_OK && budget.Available() &&
+               part->m_ProxyFailure != Platform::ProxyFailure::Refused) {
             budget.Charge(result);
             UTILS_LOG(L"CurlDownLoader Code=%d\r\n", result);
             if (!self->m_Lifecycle.Pause(kRetryPause))
@@ -202,14 +216,15 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
         m_Parts, [](const auto& part) { return part->m_Status != DownloadPartNode::kStatusComplete; });
     if (failed != m_Parts.end()) {
         const double value = (*failed)->m_Status;
+        const Platform::ProxyFailure proxy = (*failed)->m_ProxyFailure;
         m_Parts.clear();
         if (m_LastPercent == 0.0)
             removePartFiles(); // nothing worth continuing
-        if (m_Lifecycle.TakeRetry()) {
+        if (proxy != Platform::ProxyFailure::Refused && m_Lifecycle.TakeRetry()) {
             m_Lifecycle.Report(DL_CODE_RETRY, value, kTextLibCurl);
         } else {
             m_LastPercent = 0.0;
-            m_Lifecycle.Report(DL_CODE_FAIL, value, kTextLibCurl);
+            m_Lifecycle.Report(DL_CODE_FAIL, value, FailureText(proxy, kTextLibCurl));
         }
         return;
     }

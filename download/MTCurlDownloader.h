@@ -3,6 +3,7 @@
 #include "download/DownloadLifecycle.h"
 #include "download/DownloadPartNode.h"
 #include "download/Downloader.h"
+#include "platform/CurlRequest.h"
 
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,7 @@ private:
     std::wstring m_Url;
     std::string m_RealUrl;
     int64_t m_Length{-1};
+    Platform::ProxyFailure m_HeadProxyFailure{Platform::ProxyFailure::None}; // of the last discovery
     double m_LastPercent{0.0};
     std::mutex m_ProgressLock;
     int64_t m_LastProgressTime{0};

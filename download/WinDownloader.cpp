@@ -1,5 +1,7 @@
 #include "download/WinDownloader.h"
 
+#include "download/RequestRoute.h"
+#include "platform/TextCodec.h"
 #include "platform/UrlDownload.h"
 #include "utils/DebugLog.h"
 #include "utils/TextConversion.h"
@@ -8,6 +10,16 @@ namespace {
 
 constexpr int kAttempts = 3;
 constexpr std::chrono::milliseconds kRetryPause{1000};
+
+// The proxy's part in a failed download. The system's download goes the way the system's settings
+// say, as our lookup does; through a proxy the only connection made is to the proxy.
+Platform::ProxyFailure proxyFailureOf(uint32_t result, const Platform::ProxyRoute& route) {
+    if (result == Platform::kDownloadProxyRefused)
+        return Platform::ProxyFailure::Refused;
+    if (result == Platform::kDownloadCannotConnect && !route.Direct())
+        return Platform::ProxyFailure::Unreachable;
+    return Platform::ProxyFailure::None;
+}
 
 } // namespace
 
@@ -50,11 +62,13 @@ void CWinDownloader::downloadThreadFun() {
     auto progress = [this](uint64_t now, uint64_t total) {
         return !m_Lifecycle.Stopped() && m_BindCallback.OnProgress(now, total) == CBindCallback::kContinue;
     };
+    const Platform::ProxyRoute route = RequestRoute::Choose(Platform::ToUtf8(url));
     uint32_t result = Platform::kDownloadFailure;
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         result = Platform::DownloadUrlToFile(url, m_TargetPath, progress,
                                              [this] { return m_Lifecycle.Stopped(); });
-        if (result == Platform::kDownloadOk)
+        // A proxy that refused every way of signing in refuses the next attempt too.
+        if (result == Platform::kDownloadOk || result == Platform::kDownloadProxyRefused)
             break;
         if (!m_Lifecycle.Pause(kRetryPause))
             return;
@@ -62,5 +76,6 @@ void CWinDownloader::downloadThreadFun() {
     if (result == Platform::kDownloadOk)
         m_Lifecycle.Report(DL_CODE_SUCCESS, 0.0, kTextUrlDownload);
     else
-        m_Lifecycle.Report(DL_CODE_FAIL, static_cast<int32_t>(result), kTextUrlDownload);
+        m_Lifecycle.Report(DL_CODE_FAIL, static_cast<int32_t>(result),
+                           FailureText(proxyFailureOf(result, route), kTextUrlDownload));
 }

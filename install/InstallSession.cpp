@@ -23,11 +23,22 @@ constexpr wchar_t kTextProductRunning[] = L"安装程序检测到Tovaclip\r\n正
 constexpr wchar_t kTextInvalidPath[] = L"无效路径";
 constexpr wchar_t kTextBadNetwork[] = L"当前网络环境较差，请在网络通畅时进行安装";
 constexpr wchar_t kTextInstallFailed[] = L"安装失败";
+constexpr wchar_t kMessageProxyRefused[] = L"代理服务器拒绝了连接，请检查代理设置";
+constexpr wchar_t kMessageProxyUnreachable[] = L"无法连接到代理服务器，请检查代理设置";
 constexpr wchar_t kTextProgressPatient[] = L"正在安装中:%d%%，请耐心等待...";
 constexpr wchar_t kTextProgress[] = L"正在安装中:%d%%，请稍候...";
 constexpr wchar_t kTextProgressReset[] = L"正在安装中:0%，请稍候...";
 constexpr int kLowDiskTextId = 104;
 constexpr float kPatienceSeconds = 60.0f;
+
+// What the user is told of a failed download's cause, when it is one they can act on.
+std::wstring downloadFailureCause(const std::wstring& failureText) {
+    if (failureText == kTextProxyRefused)
+        return kMessageProxyRefused;
+    if (failureText == kTextProxyUnreachable)
+        return kMessageProxyUnreachable;
+    return {};
+}
 
 } // namespace
 
@@ -274,7 +285,7 @@ void CInstallSession::showProgress(int percent) {
 
 void CInstallSession::onDownloadFailed(double value, const std::wstring& text) {
     reportTask(L"下载失败原因", DownloadFailureText(value, text, m_DownloadInstaller->PackagePath()), 0.0);
-    InstallView::DownloadFailedAnswer answer = m_View.AskAfterDownloadFailure();
+    InstallView::DownloadFailedAnswer answer = m_View.AskAfterDownloadFailure(downloadFailureCause(text));
     bool retrying = answer == InstallView::DownloadFailedAnswer::Retry;
     if (answer == InstallView::DownloadFailedAnswer::Later && m_HasEarlierInstall)
         m_View.Close();

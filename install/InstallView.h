@@ -17,7 +17,9 @@ public:
     virtual void ShowProgress(int percent, const std::wstring& text) = 0;
     virtual void ShowMessage(MessageBox box, const std::wstring& caption, const std::wstring& text) = 0;
     virtual EarlierInstallAnswer AskAboutEarlierInstall() = 0;
-    virtual DownloadFailedAnswer AskAfterDownloadFailure() = 0;
+    // After a failed download: retry or not. `cause` replaces the window's own text when the failure
+    // has a cause the user can act on (a proxy that refuses or cannot be reached); else it is empty.
+    virtual DownloadFailedAnswer AskAfterDownloadFailure(const std::wstring& cause) = 0;
     virtual void ShowPage(int page) = 0;
     // The install button is disabled while an attempt is being prepared.
     virtual void EnableInstallButton(bool enabled) = 0;

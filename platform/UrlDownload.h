@@ -4,8 +4,9 @@
 #include <functional>
 #include <string>
 
-// The system's "download a URL to a file" service: a blocking call that follows redirects, writes a
-// temporary file beside the target and renames it onto the target on success.
+// The system's "download a URL to a file" service: a blocking call that follows redirects, goes through
+// the proxy the system's settings name, writes a temporary file beside the target and renames it onto
+// the target on success.
 namespace Platform {
 
 // Result codes, as the Windows service gives them.
@@ -14,6 +15,7 @@ inline constexpr uint32_t kDownloadAborted = 0x80004004;       // E_ABORT: the p
 inline constexpr uint32_t kDownloadCannotConnect = 0x800C0004; // INET_E_CANNOT_CONNECT
 inline constexpr uint32_t kDownloadNotFound = 0x800C0005;      // INET_E_RESOURCE_NOT_FOUND: 404 or 410
 inline constexpr uint32_t kDownloadFailure = 0x800C0008;       // INET_E_DOWNLOAD_FAILURE: anything else
+inline constexpr uint32_t kDownloadProxyRefused = 0x80190197;  // HTTP_E_STATUS_PROXY_AUTH_REQ: 407
 
 // Receives (bytes so far, total bytes or 0 while unknown) whenever data arrives and at least once a
 // second; returning false aborts the download.

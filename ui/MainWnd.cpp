@@ -349,8 +349,11 @@ InstallView::EarlierInstallAnswer CMainWnd::AskAboutEarlierInstall() {
     }
 }
 
-InstallView::DownloadFailedAnswer CMainWnd::AskAfterDownloadFailure() {
-    switch (CMessageBoxWnd::Show(m_hWnd, MessageBoxParams(kNetworkTipLayout))) {
+InstallView::DownloadFailedAnswer CMainWnd::AskAfterDownloadFailure(const std::wstring& cause) {
+    std::optional<std::wstring> text;
+    if (!cause.empty())
+        text = cause;
+    switch (CMessageBoxWnd::Show(m_hWnd, MessageBoxParams(kNetworkTipLayout), text)) {
     case CMessageBoxWnd::kOk:
         return DownloadFailedAnswer::Retry;
     case CMessageBoxWnd::kCancel:

@@ -70,7 +70,7 @@ private:
     void ShowProgress(int percent, const std::wstring& text) override;
     void ShowMessage(MessageBox box, const std::wstring& caption, const std::wstring& text) override;
     EarlierInstallAnswer AskAboutEarlierInstall() override;
-    DownloadFailedAnswer AskAfterDownloadFailure() override;
+    DownloadFailedAnswer AskAfterDownloadFailure(const std::wstring& cause) override;
     void ShowPage(int page) override;
     void EnableInstallButton(bool enabled) override;
     void AttemptEnded(bool) override {}

@@ -88,6 +88,7 @@ HttpResponse HttpSender::post(const std::string& body, const std::string& conten
     curl_easy_setopt(c, CURLOPT_TIMEOUT, kTimeoutSeconds);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L); // the post may run on any thread
     Platform::ApplyTlsVerification(c); // a report must reach the collector, not whoever is on the path
+    Platform::ApplyProxyRoute(c, Platform::ProxyForUrl(m_ServerUrl)); // the way the user's settings say
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     if (headerList)
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());

@@ -37,4 +37,9 @@ CURLcode ApplyTlsVerification(CURL* handle) {
     return curl_easy_setopt(handle, CURLOPT_CAINFO, extra);
 }
 
+// Only the credentials written in the proxy's address: there is no logon to offer.
+CURLcode ApplyProxySignIn(CURL*, const ProxyRoute&) {
+    return CURLE_OK;
+}
+
 } // namespace Platform

@@ -51,9 +51,11 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     return 0;
 }
 
-uint32_t resultOf(CURLcode code, long status, bool aborted) {
+uint32_t resultOf(CURLcode code, long status, bool aborted, ProxyFailure proxy) {
     if (aborted)
         return kDownloadAborted;
+    if (proxy == ProxyFailure::Refused)
+        return kDownloadProxyRefused;
     if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
         code == CURLE_COULDNT_RESOLVE_PROXY)
         return kDownloadCannotConnect;
@@ -91,9 +93,12 @@ uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+    const ProxyRoute route = ProxyForUrl(urlText);
     CURLcode code = ApplyStallLimit(h);
     if (code == CURLE_OK)
         code = ApplyTlsVerification(h);
+    if (code == CURLE_OK)
+        code = ApplyProxyRoute(h, route);
     if (code == CURLE_OK)
         code = PerformUntil(h, cancelled);
     if (code == CURLE_ABORTED_BY_CALLBACK)
@@ -102,7 +107,7 @@ uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     bool written = fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
     bool closed = fclose(file.release()) == 0;
-    uint32_t result = resultOf(code, status, transfer.aborted);
+    uint32_t result = resultOf(code, status, transfer.aborted, ProxyFailureOf(h, code, route));
     if (result == kDownloadOk && !(written && closed && std::rename(temporary.c_str(), target.c_str()) == 0))
         result = kDownloadFailure;
     if (result != kDownloadOk)

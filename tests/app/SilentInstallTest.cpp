@@ -1,3 +1,4 @@
+#include "tests/support/ProxyServer.h"
 #include "tests/support/SilentMachine.h"
 #include "tests/support/TestSupport.h"
 
@@ -205,4 +206,15 @@ TEST(SilentInstall, ProgressStaysAPercentage) {
         }
         EXPECT_GT(lines, 0) << c.environment << c.options;
     }
+}
+
+// A proxy that asks who we are, with nothing to answer, ends the run with a message that names it.
+TEST(SilentInstall, AProxyThatRefusesIsNamedInTheMessage) {
+    TestSupport::SilentMachine machine;
+    TestSupport::ProxyServer proxy("installer:s3cret");
+    auto result = machine.install("http_proxy=" + proxy.address() + " HTTP_PROXY= no_proxy= NO_PROXY=");
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_TRUE(contains(codes(result.output), "MESSAGE 代理服务器拒绝了连接，请检查代理设置"))
+        << result.output;
+    EXPECT_FALSE(fs::exists(machine.installDir() / "Tovaclip.exe"));
 }

@@ -272,6 +272,24 @@ TEST(InstallSession, AfterADownloadFailureLaterClosesOnlyWhenAnEarlierInstallati
     }
 }
 
+// A failure whose cause the user can act on is named in place of the poor-network text.
+TEST(InstallSession, ADownloadFailureTheProxyCausedNamesTheProxy) {
+    struct Case {
+        const wchar_t* failure;
+        std::wstring cause;
+    } cases[] = {
+        {kTextLibCurl, L""},
+        {kTextProxyRefused, L"代理服务器拒绝了连接，请检查代理设置"},
+        {kTextProxyUnreachable, L"无法连接到代理服务器，请检查代理设置"},
+    };
+    for (const Case& c : cases) {
+        SessionFixture f;
+        f.session.Prepare();
+        f.session.OnInstallEvent(DL_CODE_FAIL, 7.0, c.failure);
+        EXPECT_EQ(f.view.failureCauses, std::vector<std::wstring>{c.cause});
+    }
+}
+
 // The download fails once; "retry" repeats the attempt from the page it began on, with the same
 // choices, and the package then installs with them.
 TEST(InstallSession, RetryAfterADownloadFailureRepeatsTheAttemptFromItsPage) {

@@ -80,6 +80,7 @@ public:
     std::vector<std::pair<int, uint32_t>> timers;
     int earlierQuestions = 0;
     int failureQuestions = 0;
+    std::vector<std::wstring> failureCauses; // the cause each question named, empty for none
     int closes = 0;
 
     void ShowEvent(int32_t code, double, const std::wstring&) override { events.push_back(code); }
@@ -98,8 +99,9 @@ public:
         earlierAnswers.pop_front();
         return answer;
     }
-    DownloadFailedAnswer AskAfterDownloadFailure() override {
+    DownloadFailedAnswer AskAfterDownloadFailure(const std::wstring& cause) override {
         ++failureQuestions;
+        failureCauses.push_back(cause);
         if (failureAnswers.empty())
             return DownloadFailedAnswer::Closed;
         auto answer = std::move(failureAnswers.front());

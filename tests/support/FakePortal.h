@@ -9,7 +9,8 @@
 
 namespace TestSupport {
 
-// A private session bus (its own dbus-daemon) with our fake file-chooser portal on it, named by
+// A private session bus (its own dbus-daemon) with our fake desktop portal (file chooser, proxy
+// resolver: FAKE_PORTAL_PROXIES when it starts) on it, named by
 // DBUS_SESSION_BUS_ADDRESS while the object lives; both are stopped with it.
 class FakePortal {
 public:

@@ -3,7 +3,9 @@
 #include "platform/CurlRequest.h"
 #include "platform/UrlDownload.h"
 #include "tests/download/DownloadFixture.h"
+#include "tests/support/ProxyServer.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/SystemProxy.h"
 #include "tests/support/TestSupport.h"
 
 #include <algorithm>
@@ -62,16 +64,20 @@ TEST(DownloadContract, AFullDiskEndsInFailureNeverInAShortFile) {
     }
 }
 
+// Through a proxy too: the connection is tunnelled, and the origin server's certificate still checked.
 TEST(DownloadContract, TlsIsCheckedAgainstTheTrustedAuthorities) {
     TestAuthority authority;
-    for (bool trusted : {false, true}) {
+    TestSupport::ProxyServer proxy;
+    for (auto [trusted, proxied] : {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
         ScopedEnvironment environment;
         if (trusted)
             environment.Set(Platform::kExtraCaFileVariable, authority.ca.string());
         else
             environment.Unset(Platform::kExtraCaFileVariable);
+        auto setting = TestSupport::SystemProxy::Fixed(proxied ? proxy.address() : "");
         for (int type : kTypes) {
-            SCOPED_TRACE((trusted ? "trusted, type " : "untrusted, type ") + std::to_string(type));
+            SCOPED_TRACE(std::string(trusted ? "trusted" : "untrusted") +
+                         (proxied ? ", through the proxy" : "") + ", type " + std::to_string(type));
             TestSupport::TempDir served;
             std::string bytes(kMiB + 5, 'x');
             TestSupport::WriteFile(served.path() / "pkg.bin", bytes);
@@ -87,6 +93,8 @@ TEST(DownloadContract, TlsIsCheckedAgainstTheTrustedAuthorities) {
                 EXPECT_EQ(run.recorder.Last().code, DL_CODE_FAIL);
                 EXPECT_EQ(CountRequests(server, "GET"), 0); // nothing was asked of an unchecked server
             }
+            const std::string tunnel = "CONNECT 127.0.0.1:" + std::to_string(server.port());
+            EXPECT_EQ(CountLines(proxy.requests(), tunnel) > 0, proxied);
         }
     }
 }

@@ -1,13 +1,17 @@
-// A stand-in for the desktop's file-chooser portal on a test's private session bus. It owns the
-// portal's name, prints one line per OpenFile request ("REQUEST <parent window>\t<title>\t<directory
+// A stand-in for the desktop portal on a test's private session bus. It owns the portal's name.
+// File chooser: it prints one line per OpenFile request ("REQUEST <parent window>\t<title>\t<directory
 // 0|1>"), and answers each request with the next line it reads on standard input: a URI the user
-// "chose", or "cancel".
+// "chose", or "cancel". Proxy resolver: it answers every Lookup with the proxy URIs of the variable
+// FAKE_PORTAL_PROXIES (separated by spaces; "direct://" when it is unset).
 #include <systemd/sd-bus.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +62,33 @@ int OpenFile(sd_bus_message* call, void*, sd_bus_error*) {
     return 1;
 }
 
+int Lookup(sd_bus_message* call, void*, sd_bus_error*) {
+    const char* uri = nullptr;
+    if (sd_bus_message_read(call, "s", &uri) < 0)
+        return -EINVAL;
+    const char* configured = std::getenv("FAKE_PORTAL_PROXIES");
+    std::istringstream words(configured ? configured : "direct://");
+    std::vector<std::string> proxies;
+    for (std::string word; words >> word;)
+        proxies.push_back(word);
+    sd_bus_message* reply = nullptr;
+    if (sd_bus_message_new_method_return(call, &reply) < 0)
+        return -ENOMEM;
+    sd_bus_message_open_container(reply, 'a', "s");
+    for (const std::string& proxy : proxies)
+        sd_bus_message_append(reply, "s", proxy.c_str());
+    sd_bus_message_close_container(reply);
+    int sent = sd_bus_send(nullptr, reply, nullptr);
+    sd_bus_message_unref(reply);
+    return sent < 0 ? sent : 1;
+}
+
+const sd_bus_vtable kProxyResolver[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("Lookup", "s", "as", Lookup, 0),
+    SD_BUS_VTABLE_END,
+};
+
 const sd_bus_vtable kFileChooser[] = {
     SD_BUS_VTABLE_START(0),
     SD_BUS_METHOD("OpenFile", "ssa{sv}", "o", OpenFile, 0),
@@ -71,8 +102,11 @@ int main() {
     if (sd_bus_open_user(&bus) < 0)
         return 1;
     sd_bus_slot* slot = nullptr;
+    sd_bus_slot* resolverSlot = nullptr;
     if (sd_bus_add_object_vtable(bus, &slot, "/org/freedesktop/portal/desktop",
                                  "org.freedesktop.portal.FileChooser", kFileChooser, nullptr) < 0 ||
+        sd_bus_add_object_vtable(bus, &resolverSlot, "/org/freedesktop/portal/desktop",
+                                 "org.freedesktop.portal.ProxyResolver", kProxyResolver, nullptr) < 0 ||
         sd_bus_request_name(bus, "org.freedesktop.portal.Desktop", 0) < 0)
         return 1;
     std::printf("READY\n");

@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::set<std::string> kTools = {"download-server", "analytics-collector"};
+const std::set<std::string> kTools = {"download-server", "analytics-collector", "proxy-server"};
 
 class Host {
 public:
