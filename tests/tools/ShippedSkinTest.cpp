@@ -109,8 +109,10 @@ const std::vector<LayoutCase> kLayouts = {
      180,
      {{"okBtn", "Button", true, "重新安装"},
       {"cancelBtn", "Button", true, "稍后再试"},
-      {"closebtn", "Button", true, ""}},
-     {"textLbl", "captionLbl"}},
+      {"closebtn", "Button", true, ""},
+      // Named so that a failure's cause can stand in its place.
+      {"textLbl", "Label", true, "当前网络环境较差，请在网络通畅时进行重试"}},
+     {"captionLbl"}},
     {"MessageBox1Wnd.xml",
      360,
      180,
