@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -14,6 +15,10 @@ namespace {
 
 // Finding and reading a configuration script waits this long at most for each step.
 constexpr int kScriptWaitMilliseconds = 5000;
+
+// Automatic detection is on by default, and most networks offer no script: once it has found none,
+// the rest of the run does not search again before every request.
+std::atomic<bool> detectionFoundNothing{false};
 
 // The strings the system's proxy functions hand out are ours to free with GlobalFree.
 struct GlobalText {
@@ -51,14 +56,9 @@ bool readSettings(InternetSettings& settings) {
 // The configuration script's answer for `url`, the script given by its address or found by automatic
 // detection; nothing when there is no script or it gives no answer.
 std::optional<ProxyRoute> scriptRoute(const std::string& url, const InternetSettings& settings) {
-    std::unique_ptr<void, SessionCloser> session(WinHttpOpen(
-        L"Tovaclip", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!session)
-        return std::nullopt;
-    WinHttpSetTimeouts(session.get(), kScriptWaitMilliseconds, kScriptWaitMilliseconds,
-                       kScriptWaitMilliseconds, kScriptWaitMilliseconds);
     WINHTTP_AUTOPROXY_OPTIONS options{};
-    if (settings.autoDetect) {
+    const bool detecting = settings.autoDetect && !detectionFoundNothing;
+    if (detecting) {
         options.dwFlags |= WINHTTP_AUTOPROXY_AUTO_DETECT;
         options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
     }
@@ -66,11 +66,22 @@ std::optional<ProxyRoute> scriptRoute(const std::string& url, const InternetSett
         options.dwFlags |= WINHTTP_AUTOPROXY_CONFIG_URL;
         options.lpszAutoConfigUrl = settings.scriptUrl.text;
     }
+    if (options.dwFlags == 0)
+        return std::nullopt;
     options.fAutoLogonIfChallenged = TRUE;
+    std::unique_ptr<void, SessionCloser> session(WinHttpOpen(
+        L"Tovaclip", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    if (!session)
+        return std::nullopt;
+    WinHttpSetTimeouts(session.get(), kScriptWaitMilliseconds, kScriptWaitMilliseconds,
+                       kScriptWaitMilliseconds, kScriptWaitMilliseconds);
     WINHTTP_PROXY_INFO answer{};
     const std::wstring wideUrl = FromUtf8(url);
-    if (!WinHttpGetProxyForUrl(session.get(), wideUrl.c_str(), &options, &answer))
+    if (!WinHttpGetProxyForUrl(session.get(), wideUrl.c_str(), &options, &answer)) {
+        if (detecting && !settings.scriptUrl.text && GetLastError() == ERROR_WINHTTP_AUTODETECTION_FAILED)
+            detectionFoundNothing = true;
         return std::nullopt;
+    }
     GlobalText proxy{answer.lpszProxy};
     GlobalText bypass{answer.lpszProxyBypass};
     if (answer.dwAccessType != WINHTTP_ACCESS_TYPE_NAMED_PROXY)
