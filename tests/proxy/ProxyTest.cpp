@@ -4,6 +4,7 @@
 #include "analytics/sdk/BodyEncoding.h"
 #include "analytics/sdk/HttpSender.h"
 #include "tests/download/DownloadFixture.h"
+#include "tests/proxy/ProxiedTypes.h"
 #include "tests/support/ProxyServer.h"
 #include "tests/support/SystemProxy.h"
 #include "tests/support/TestSupport.h"
@@ -40,7 +41,7 @@ TEST(ProxyDownload, EveryDownloaderGoesThroughTheProxyUnlessTheAddressBypassesIt
     ProxyServer proxy;
     for (bool bypassed : {false, true}) {
         auto setting = SystemProxy::Fixed(proxy.address(), bypassed ? "127.0.0.1" : "");
-        for (int type : kTypes) {
+        for (int type : kProxiedTypes) {
             SCOPED_TRACE((bypassed ? "bypassed, type " : "through the proxy, type ") + std::to_string(type));
             const int before = proxiedRequests(proxy, fixture, fixture.digestPath());
             EXPECT_EQ(download(fixture, type).code, DL_CODE_SUCCESS);
@@ -81,7 +82,7 @@ TEST(ProxyDownload, ARefusingOrUnreachableProxyIsNamedAsTheCause) {
     };
     for (const Case& c : cases) {
         auto setting = SystemProxy::Fixed(c.proxy);
-        for (int type : kTypes) {
+        for (int type : kProxiedTypes) {
             SCOPED_TRACE(c.proxy + ", type " + std::to_string(type));
             const Event last = download(fixture, type);
             EXPECT_EQ(last.code, DL_CODE_FAIL);
