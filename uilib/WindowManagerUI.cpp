@@ -281,24 +281,40 @@ void CWindowManagerUI::NeedUpdate() {
     Platform::InvalidateRect(m_Window);
 }
 
-void CWindowManagerUI::AddFont(int id, const Platform::Font& font, bool makeDefault) {
-    m_Fonts[id] = font;
+void CWindowManagerUI::AddFont(int id, const Platform::Font& font, bool makeDefault, bool shared) {
+    SkinDeclarations& table = shared ? SkinDeclarations::Shared() : m_Declarations;
+    table.AddFont(id, font);
     if (makeDefault)
-        m_DefaultFont = font;
+        table.SetDefaultFont(font);
 }
 
 const Platform::Font& CWindowManagerUI::GetFont(int id) const {
-    auto found = m_Fonts.find(id);
-    return found == m_Fonts.end() ? m_DefaultFont : found->second;
+    if (const Platform::Font* font = m_Declarations.FindFont(id))
+        return *font;
+    if (const Platform::Font* font = SkinDeclarations::Shared().FindFont(id))
+        return *font;
+    return GetDefaultFont();
 }
 
-void CWindowManagerUI::AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list) {
-    m_DefaultAttributes[controlClass] = list;
+const Platform::Font& CWindowManagerUI::GetDefaultFont() const {
+    if (const Platform::Font* font = m_Declarations.DefaultFont())
+        return *font;
+    if (const Platform::Font* font = SkinDeclarations::Shared().DefaultFont())
+        return *font;
+    return m_SystemFont;
+}
+
+void CWindowManagerUI::AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list,
+                                               bool shared) {
+    (shared ? SkinDeclarations::Shared() : m_Declarations).AddDefaultAttributes(controlClass, list);
 }
 
 std::wstring CWindowManagerUI::GetDefaultAttributeList(const std::wstring& controlClass) const {
-    auto found = m_DefaultAttributes.find(controlClass);
-    return found == m_DefaultAttributes.end() ? std::wstring() : found->second;
+    if (const std::wstring* list = m_Declarations.FindDefaultAttributes(controlClass))
+        return *list;
+    if (const std::wstring* list = SkinDeclarations::Shared().FindDefaultAttributes(controlClass))
+        return *list;
+    return {};
 }
 
 void CWindowManagerUI::AddMultiLanguageString(int id, const std::wstring& text) {
@@ -350,12 +366,12 @@ void CWindowManagerUI::SetWindowAttribute(const std::wstring& name, const std::w
     } else if (key == L"selectedcolor") {
         m_SelectedBkColor = ParseColour(value);
     } else {
-        m_CustomAttributes[name] = value;
+        m_CustomAttributes[key] = value;
     }
 }
 
 std::wstring CWindowManagerUI::GetWindowCustomAttribute(const std::wstring& name) const {
-    auto found = m_CustomAttributes.find(name);
+    auto found = m_CustomAttributes.find(ToLower(name));
     return found == m_CustomAttributes.end() ? std::wstring() : found->second;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "platform/window/WindowTypes.h"
 #include "uilib/ImageCache.h"
+#include "uilib/SkinDeclarations.h"
 #include "uilib/controls/ControlUI.h"
 
 #include <cstdint>
@@ -101,11 +102,12 @@ public:
     // Lays the tree out again at the next paint.
     void NeedUpdate();
 
-    // Fonts by number (from the layout's "Font" declarations) and the window's default font.
-    void AddFont(int id, const Platform::Font& font, bool makeDefault);
+    // Fonts by number (from the layout's "Font" declarations) and the default font: the window's
+    // own, else those shared by all windows, else the system's.
+    void AddFont(int id, const Platform::Font& font, bool makeDefault, bool shared = false);
     const Platform::Font& GetFont(int id) const;
-    const Platform::Font& GetDefaultFont() const { return m_DefaultFont; }
-    void SetDefaultFont(const Platform::Font& font) { m_DefaultFont = font; }
+    const Platform::Font& GetDefaultFont() const;
+    void SetDefaultFont(const Platform::Font& font) { m_Declarations.SetDefaultFont(font); }
 
     std::uint32_t GetDefaultDisabledColor() const { return m_DisabledColor; }
     std::uint32_t GetDefaultFontColor() const { return m_FontColor; }
@@ -113,12 +115,15 @@ public:
     std::uint32_t GetDefaultLinkHoverFontColor() const { return m_LinkHoverFontColor; }
     std::uint32_t GetDefaultSelectedBkColor() const { return m_SelectedBkColor; }
 
-    void AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list);
+    // Attribute lists applied to every control of a class before its own attributes: the window's
+    // own, else those shared by all windows.
+    void AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list, bool shared = false);
     std::wstring GetDefaultAttributeList(const std::wstring& controlClass) const;
     void AddMultiLanguageString(int id, const std::wstring& text);
     std::wstring GetMultiLanguageString(int id) const;
 
     // Root attributes of a layout ("size", "caption", ...); unknown names become custom attributes.
+    // Names are compared without regard to case, custom ones too.
     void SetWindowAttribute(const std::wstring& name, const std::wstring& value);
     std::wstring GetWindowCustomAttribute(const std::wstring& name) const;
     Size GetInitSize() const { return m_InitSize; }
@@ -184,14 +189,13 @@ private:
     bool m_FirstLayout = false;
     bool m_UpdateNeeded = false;
 
-    std::map<int, Platform::Font> m_Fonts;
-    Platform::Font m_DefaultFont;
+    SkinDeclarations m_Declarations;
+    Platform::Font m_SystemFont;
     std::uint32_t m_DisabledColor = kDefaultDisabledColor;
     std::uint32_t m_FontColor = kDefaultFontColor;
     std::uint32_t m_LinkFontColor = kDefaultLinkFontColor;
     std::uint32_t m_LinkHoverFontColor = kDefaultLinkHoverFontColor;
     std::uint32_t m_SelectedBkColor = kDefaultSelectedBkColor;
-    std::map<std::wstring, std::wstring> m_DefaultAttributes;
     std::map<int, std::wstring> m_MultiLanguage;
 
     Size m_InitSize;
@@ -203,7 +207,7 @@ private:
     bool m_ShowDirty = false;
     bool m_NoActivate = false;
     int m_Opacity = 255;
-    std::map<std::wstring, std::wstring> m_CustomAttributes;
+    std::map<std::wstring, std::wstring> m_CustomAttributes; // by lower-case name
 
     ImageCache m_Images;
 };

@@ -12,8 +12,8 @@
 
 namespace SkinFixture {
 
-// tests/fixtures/skin: mainWnd.xml, res/mainWnd/bg1.png (2 x 2, with alpha), res/common/opaque.png
-// (3 x 1, no alpha).
+// tests/fixtures/skin: mainWnd.xml (which includes titleBar.xml once and dot.xml three times),
+// res/mainWnd/bg1.png (2 x 2, with alpha), res/common/opaque.png (3 x 1, no alpha).
 inline std::filesystem::path Folder() {
     return std::filesystem::path(TOVACLIP_SOURCE_DIR) / "tests/fixtures/skin";
 }
