@@ -14,6 +14,13 @@ namespace UiLib {
 
 namespace {
 
+// The frame "showdirty" draws around each repainted area.
+constexpr std::uint32_t kDirtyFrameColor = 0xFFFF0000;
+
+int ParseOpacity(const std::wstring& value) {
+    return std::clamp(ParseInt(value), 0, 255);
+}
+
 // The managers of this thread's windows, for the loop's translation step.
 std::vector<CWindowManagerUI*>& ThreadManagers() {
     thread_local std::vector<CWindowManagerUI*> managers;
@@ -237,8 +244,10 @@ void CWindowManagerUI::OnTimer(unsigned localId) {
 }
 
 void CWindowManagerUI::SetFocus(CControlUI* control) {
-    // Clearing a control's focus must not pull the keyboard to this window.
-    if (control && Platform::GetFocus() != m_Window)
+    // Clearing a control's focus must not pull the keyboard to this window, nor may a click on a
+    // window that is never activated ("noactivate").
+    if (control && Platform::GetFocus() != m_Window &&
+        !(Platform::GetWindowExStyle(m_Window) & Platform::ExStyle::kNoActivate))
         Platform::SetFocus(m_Window);
     if (control == m_Focus)
         return;
@@ -351,10 +360,20 @@ void CWindowManagerUI::SetWindowAttribute(const std::wstring& name, const std::w
         m_MaxInfo = ParseSize(value);
     } else if (key == L"showdirty") {
         m_ShowDirty = ParseBool(value);
+        NeedUpdate();
     } else if (key == L"noactivate") {
-        m_NoActivate = ParseBool(value);
-    } else if (key == L"opacity" || key == L"layeredopacity") {
-        m_Opacity = ParseInt(value);
+        const std::uint32_t exStyle = Platform::GetWindowExStyle(m_Window) & ~Platform::ExStyle::kNoActivate;
+        Platform::SetWindowExStyle(m_Window, ParseBool(value) ? exStyle | Platform::ExStyle::kNoActivate : exStyle);
+    } else if (key == L"opacity") {
+        m_Opacity = ParseOpacity(value);
+        ApplyBlend();
+    } else if (key == L"layeredopacity") {
+        m_LayeredOpacity = ParseOpacity(value);
+        ApplyBlend();
+    } else if (key == L"layeredimage") {
+        m_LayeredImage.setText(value);
+        ApplyBlend();
+        NeedUpdate();
     } else if (key == L"disabledfontcolor") {
         m_DisabledColor = ParseColour(value);
     } else if (key == L"defaultfontcolor") {
@@ -368,6 +387,11 @@ void CWindowManagerUI::SetWindowAttribute(const std::wstring& name, const std::w
     } else {
         m_CustomAttributes[key] = value;
     }
+}
+
+void CWindowManagerUI::ApplyBlend() {
+    const bool layered = !m_LayeredImage.empty();
+    Platform::SetWindowBlend(m_Window, {static_cast<std::uint8_t>(layered ? m_LayeredOpacity : m_Opacity), layered});
 }
 
 std::wstring CWindowManagerUI::GetWindowCustomAttribute(const std::wstring& name) const {
@@ -394,7 +418,13 @@ void CWindowManagerUI::Paint() {
         Platform::Canvas canvas(*scope.surface);
         canvas.clipRect(scope.dirty);
         canvas.clearRect(scope.dirty);
+        // A layered window shows its picture wherever the controls leave it uncovered, and through
+        // the picture's transparent parts whatever lies below the window.
+        if (!m_LayeredImage.empty())
+            DrawImage(canvas, *this, client, scope.dirty, m_LayeredImage);
         m_Root->DoPaint(canvas, scope.dirty);
+        if (m_ShowDirty)
+            canvas.drawBorder(scope.dirty, 1, kDirtyFrameColor);
     }
     Platform::EndPaint(m_Window, scope);
 }

@@ -3,6 +3,7 @@
 #include "platform/Canvas.h"
 #include "platform/window/WindowTypes.h"
 #include "uilib/ImageCache.h"
+#include "uilib/ImageDrawing.h"
 #include "uilib/SkinDeclarations.h"
 #include "uilib/controls/ControlUI.h"
 
@@ -131,6 +132,7 @@ public:
     const Rect& GetCaptionRect() const { return m_Caption; }
     const Rect& GetSizeBox() const { return m_SizeBox; }
     Size GetRoundCorner() const { return m_RoundCorner; }
+    // The window's smallest and largest size by its borders ("mininfo", "maxinfo"); 0 where not set.
     Size GetMinInfo() const { return m_MinInfo; }
     Size GetMaxInfo() const { return m_MaxInfo; }
 
@@ -168,6 +170,8 @@ private:
     void OnKey(unsigned message, Platform::WParam wParam);
     void SetHot(CControlUI* control, Point point, Platform::WParam wParam, Platform::LParam lParam);
     void EnterNames(CControlUI& root);
+    // The window's blend from "opacity", or, once "layeredimage" makes it layered, "layeredopacity".
+    void ApplyBlend();
 
     Platform::WindowHandle m_Window = Platform::kNoWindow;
     std::unique_ptr<CControlUI> m_Root;
@@ -204,9 +208,10 @@ private:
     Size m_RoundCorner;
     Size m_MinInfo;
     Size m_MaxInfo;
-    bool m_ShowDirty = false;
-    bool m_NoActivate = false;
+    bool m_ShowDirty = false; // every repainted area framed, for skin authors
     int m_Opacity = 255;
+    int m_LayeredOpacity = 255;
+    ImageDrawSpec m_LayeredImage; // drawn under the controls of a layered window
     std::map<std::wstring, std::wstring> m_CustomAttributes; // by lower-case name
 
     ImageCache m_Images;
