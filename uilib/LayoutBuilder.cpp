@@ -71,7 +71,8 @@ void CLayoutBuilder::ApplyDeclarations(CWindowManagerUI& manager) {
             font.bold = ParseBool(Attribute(node, L"bold"));
             font.underline = ParseBool(Attribute(node, L"underline"));
             font.italic = ParseBool(Attribute(node, L"italic"));
-            manager.AddFont(id, font, ParseBool(Attribute(node, L"default")), ParseBool(Attribute(node, L"shared")));
+            manager.AddFont(id, font, ParseBool(Attribute(node, L"default")),
+                            ParseBool(Attribute(node, L"shared")));
         } else if (EqualsIgnoringCase(name, L"Default")) {
             const std::wstring controlClass = Attribute(node, L"name");
             if (!controlClass.empty())
@@ -173,8 +174,8 @@ CControlUI* CLayoutBuilder::Include(CXmlNode element, CContainerUI* parent,
     return first;
 }
 
-CControlUI* CLayoutBuilder::Parse(CXmlNode node, CContainerUI* parent,
-                                  std::unique_ptr<CControlUI>* topLevel, int depth) {
+CControlUI* CLayoutBuilder::Parse(CXmlNode node, CContainerUI* parent, std::unique_ptr<CControlUI>* topLevel,
+                                  int depth) {
     // Each document is limited by its reader; documents included into one another are limited here,
     // so that the tree stays as shallow as one document's.
     if (depth >= CXmlDocument::kMaxDepth) {

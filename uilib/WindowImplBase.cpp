@@ -147,7 +147,8 @@ LResult WindowImplBase::OnGetMinMaxInfo(unsigned, WParam, LParam lParam, bool&) 
     info->minTrackSize = m_Manager.GetMinInfo();
     // The work area bounds the window's size, and "maxinfo" further where the layout sets it.
     const Size most = m_Manager.GetMaxInfo();
-    info->maxTrackSize = {most.width > 0 ? most.width : work.width(), most.height > 0 ? most.height : work.height()};
+    info->maxTrackSize = {most.width > 0 ? most.width : work.width(),
+                          most.height > 0 ? most.height : work.height()};
     return 0;
 }
 

@@ -363,7 +363,8 @@ void CWindowManagerUI::SetWindowAttribute(const std::wstring& name, const std::w
         NeedUpdate();
     } else if (key == L"noactivate") {
         const std::uint32_t exStyle = Platform::GetWindowExStyle(m_Window) & ~Platform::ExStyle::kNoActivate;
-        Platform::SetWindowExStyle(m_Window, ParseBool(value) ? exStyle | Platform::ExStyle::kNoActivate : exStyle);
+        Platform::SetWindowExStyle(m_Window,
+                                   ParseBool(value) ? exStyle | Platform::ExStyle::kNoActivate : exStyle);
     } else if (key == L"opacity") {
         m_Opacity = ParseOpacity(value);
         ApplyBlend();
@@ -391,7 +392,8 @@ void CWindowManagerUI::SetWindowAttribute(const std::wstring& name, const std::w
 
 void CWindowManagerUI::ApplyBlend() {
     const bool layered = !m_LayeredImage.empty();
-    Platform::SetWindowBlend(m_Window, {static_cast<std::uint8_t>(layered ? m_LayeredOpacity : m_Opacity), layered});
+    Platform::SetWindowBlend(m_Window,
+                             {static_cast<std::uint8_t>(layered ? m_LayeredOpacity : m_Opacity), layered});
 }
 
 std::wstring CWindowManagerUI::GetWindowCustomAttribute(const std::wstring& name) const {

@@ -118,7 +118,8 @@ public:
 
     // Attribute lists applied to every control of a class before its own attributes: the window's
     // own, else those shared by all windows.
-    void AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list, bool shared = false);
+    void AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list,
+                                 bool shared = false);
     std::wstring GetDefaultAttributeList(const std::wstring& controlClass) const;
     void AddMultiLanguageString(int id, const std::wstring& text);
     std::wstring GetMultiLanguageString(int id) const;
@@ -211,7 +212,7 @@ private:
     bool m_ShowDirty = false; // every repainted area framed, for skin authors
     int m_Opacity = 255;
     int m_LayeredOpacity = 255;
-    ImageDrawSpec m_LayeredImage; // drawn under the controls of a layered window
+    ImageDrawSpec m_LayeredImage;                            // drawn under the controls of a layered window
     std::map<std::wstring, std::wstring> m_CustomAttributes; // by lower-case name
 
     ImageCache m_Images;

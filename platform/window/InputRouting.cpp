@@ -123,9 +123,10 @@ std::optional<Message> FollowPointer(ThreadState& thread, const InputEvent& even
         return std::nullopt;
     }
     if (event.kind == Kind::MouseMove)
-        MoveWindow(move.window, move.edge == HitTest::kCaption ? Offset(move.startRect, event.point.x - move.start.x,
-                                                                        event.point.y - move.start.y)
-                                                               : SizedRect(move, event.point));
+        MoveWindow(move.window,
+                   move.edge == HitTest::kCaption
+                       ? Offset(move.startRect, event.point.x - move.start.x, event.point.y - move.start.y)
+                       : SizedRect(move, event.point));
     return std::nullopt;
 }
 

@@ -154,8 +154,9 @@ bool ShowWindow(WindowHandle window, int command) {
             record->restoreRect = record->rect;
             record->maximised = true;
             const MinMaxInfo info = AskMinMaxInfo(window);
-            MoveWindow(window, {info.maxPosition.x, info.maxPosition.y, info.maxPosition.x + info.maxSize.width,
-                                info.maxPosition.y + info.maxSize.height});
+            MoveWindow(window,
+                       {info.maxPosition.x, info.maxPosition.y, info.maxPosition.x + info.maxSize.width,
+                        info.maxPosition.y + info.maxSize.height});
         }
         break;
     case Show::kRestore:
@@ -489,7 +490,8 @@ MinMaxInfo WindowInternals::AskMinMaxInfo(WindowHandle window) {
     SendWindowMessage(window, Msg::kGetMinMaxInfo, 0, reinterpret_cast<LParam>(&info));
     // Whatever the window answered, a window has at least one pixel and is never larger than the largest.
     auto within = [](Size size) {
-        return Size{std::clamp(size.width, 1, kMaxWindowLength), std::clamp(size.height, 1, kMaxWindowLength)};
+        return Size{std::clamp(size.width, 1, kMaxWindowLength),
+                    std::clamp(size.height, 1, kMaxWindowLength)};
     };
     info.maxSize = within(info.maxSize);
     info.minTrackSize = within(info.minTrackSize);
@@ -513,13 +515,14 @@ LResult DefaultWindowProcedure(WindowHandle window, unsigned message, WParam wPa
             return 0;
         if (edge == HitTest::kCaption) {
             if (!Display().beginSystemMove(window, point))
-                CurrentThread().move = PointerMove{window, point, GetWindowRect(window), HitTest::kCaption, {}, {}};
+                CurrentThread().move =
+                    PointerMove{window, point, GetWindowRect(window), HitTest::kCaption, {}, {}};
         } else if (edge >= HitTest::kLeft && edge <= HitTest::kBottomRight) {
             // Sizing follows the pointer here on every display, within the window's track sizes.
             const MinMaxInfo info = AskMinMaxInfo(window);
             if (Own(window))
-                CurrentThread().move =
-                    PointerMove{window, point, GetWindowRect(window), edge, info.minTrackSize, info.maxTrackSize};
+                CurrentThread().move = PointerMove{
+                    window, point, GetWindowRect(window), edge, info.minTrackSize, info.maxTrackSize};
         }
         return 0;
     }

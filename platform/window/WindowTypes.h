@@ -153,10 +153,10 @@ enum class Cursor { Arrow, Hand, Text };
 // lParam of Msg::kGetMinMaxInfo, a pointer to what the window system proposes; the window may change
 // it. Screen coordinates.
 struct MinMaxInfo {
-    Point maxPosition;  // where a maximised window goes
-    Size maxSize;       // and its size
-    Size minTrackSize;  // the smallest size the user can give the window by its borders
-    Size maxTrackSize;  // the largest
+    Point maxPosition; // where a maximised window goes
+    Size maxSize;      // and its size
+    Size minTrackSize; // the smallest size the user can give the window by its borders
+    Size maxTrackSize; // the largest
 };
 
 // How a window's pixels cover what lies below it.

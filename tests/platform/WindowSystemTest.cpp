@@ -506,7 +506,8 @@ TEST_F(WindowSystemTest, DraggingTheCaptionMovesTheWindowWithThePointerUntilRele
 
 TEST_F(WindowSystemTest, DraggingABorderSizesTheWindowWithinItsTrackSizesFromThatSide) {
     int edge = HitTest::kClient;
-    const Answer borders = [&edge](WindowHandle, unsigned message, WParam, LParam lParam) -> std::optional<LResult> {
+    const Answer borders = [&edge](WindowHandle, unsigned message, WParam,
+                                   LParam lParam) -> std::optional<LResult> {
         if (message == Msg::kNcHitTest)
             return edge;
         if (message == Msg::kGetMinMaxInfo) {
@@ -532,7 +533,7 @@ TEST_F(WindowSystemTest, DraggingABorderSizesTheWindowWithinItsTrackSizesFromTha
         {HitTest::kBottom, {-30, -20}, {100, 100, 300, 180}},
         {HitTest::kBottomLeft, {-30, -20}, {70, 100, 300, 180}},
         {HitTest::kBottomRight, {-30, -20}, {100, 100, 270, 180}},
-        {HitTest::kLeft, {190, 0}, {250, 100, 300, 200}},       // the minimum keeps the right edge
+        {HitTest::kLeft, {190, 0}, {250, 100, 300, 200}},          // the minimum keeps the right edge
         {HitTest::kBottomRight, {150, 150}, {100, 100, 400, 250}}, // the maximum
     };
     for (const Case& c : cases) {

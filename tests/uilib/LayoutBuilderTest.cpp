@@ -121,16 +121,18 @@ TEST(LayoutBuilder, DefaultsFindTheirClassInAnyCaseAndSharedDeclarationsReachEve
     </Window>)",
           &lender);
     CWindowManagerUI borrower;
-    auto root = Build(LR"(<Window><HorizontalLayout><Label/><Container/></HorizontalLayout></Window>)", &borrower);
+    auto root =
+        Build(LR"(<Window><HorizontalLayout><Label/><Container/></HorizontalLayout></Window>)", &borrower);
     CContainerUI* row = AsContainer(root.get());
     EXPECT_EQ(row->GetItemAt(0)->GetFixedHeight(), 0) << "another window's own defaults stay its own";
     EXPECT_EQ(row->GetItemAt(1)->GetFixedHeight(), 40);
     EXPECT_EQ(borrower.GetFont(9).face, L"Shared Face");
 
     // A window's own declarations come before the shared ones.
-    auto own = Build(LR"(<Window><Default name="Container" value="height=&quot;12&quot;"/><Font id="9" name="Own"/>
+    auto own =
+        Build(LR"(<Window><Default name="Container" value="height=&quot;12&quot;"/><Font id="9" name="Own"/>
         <Container/></Window>)",
-                     &lender);
+              &lender);
     EXPECT_EQ(own->GetFixedHeight(), 12);
     EXPECT_EQ(lender.GetFont(9).face, L"Own");
     auto label = Build(L"<Window><LABEL/></Window>", &lender);
@@ -186,7 +188,9 @@ TEST(LayoutBuilder, LabelAlignmentWordsAndDefaults) {
 class IncludeTest : public testing::Test {
 protected:
     void SetUp() override { SkinResources::Process().SetResourcePath(m_Dir.path().wstring()); }
-    void Write(const char* name, const std::string& text) { TestSupport::WriteFile(m_Dir.path() / name, text); }
+    void Write(const char* name, const std::string& text) {
+        TestSupport::WriteFile(m_Dir.path() / name, text);
+    }
 
     TestSupport::TempDir m_Dir;
 };
@@ -249,14 +253,15 @@ TEST_F(IncludeTest, AnIncludedDocumentThatDoesNotLoadFailsTheWholeLayout) {
         {LR"(source="ping.xml")", L"Include nested too deeply"},
         {LR"(source="deep.xml")", L"Elements nested too deeply"},
         // However many documents the counts would multiply to, the reading stops.
-        {LR"(source="&lt;Window&gt;&lt;Control/&gt;&lt;/Window&gt;" count="2000")", L"Too many included documents"},
+        {LR"(source="&lt;Window&gt;&lt;Control/&gt;&lt;/Window&gt;" count="2000")",
+         L"Too many included documents"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::string(c.include, c.include + std::wcslen(c.include)));
         CWindowManagerUI manager;
         CLayoutBuilder builder;
-        const std::wstring layout =
-            std::wstring(LR"(<Window><VerticalLayout><Label/><Include )") + c.include + L"/></VerticalLayout></Window>";
+        const std::wstring layout = std::wstring(LR"(<Window><VerticalLayout><Label/><Include )") +
+                                    c.include + L"/></VerticalLayout></Window>";
         EXPECT_EQ(builder.Create(layout, {}, nullptr, &manager), nullptr);
         EXPECT_EQ(builder.ErrorMessage(), c.message);
 
@@ -315,7 +320,8 @@ TEST(BoxLayout, SharesTheRestAmongChildrenWithoutASize) {
 }
 
 TEST(TabLayout, ShowsTheFirstPageAndSelectsByIndex) {
-    auto root = Build(LR"(<Window><TabLayout><Control name="a"/><Control name="b"/><Control name="c"/><Control name="d"/></TabLayout></Window>)");
+    auto root = Build(
+        LR"(<Window><TabLayout><Control name="a"/><Control name="b"/><Control name="c"/><Control name="d"/></TabLayout></Window>)");
     auto* tabs = static_cast<CTabLayoutUI*>(root->GetInterface(L"TabLayout"));
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->GetCurSel(), 0);

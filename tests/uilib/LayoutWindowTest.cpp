@@ -83,7 +83,7 @@ TEST(LayoutWindowTest, TheCaptionDragsExceptOverButtons) {
     const Platform::WindowHandle hwnd = window.Open();
     auto hitAt = [&](Point point) {
         return Platform::SendWindowMessage(hwnd, Platform::Msg::kNcHitTest, 0,
-                                     Platform::PackPoint(window.Screen(point)));
+                                           Platform::PackPoint(window.Screen(point)));
     };
     EXPECT_EQ(hitAt(Centre(window.Find(L"title"))), Platform::HitTest::kCaption);
     EXPECT_EQ(hitAt({250, 10}), Platform::HitTest::kCaption); // the empty stretch of the title bar
@@ -200,7 +200,8 @@ TEST(LayoutWindowTest, AModalWindowDisablesItsOwnerAndReturnsTheCloseCode) {
     const Platform::WindowHandle codedWindow =
         coded.Create(ownerWindow, L"tip", Platform::Style::kPopup, 0, {600, 600, 610, 610});
     {
-        WhenFocused act(codedWindow, [&] { Platform::PostWindowMessage(codedWindow, Platform::Msg::kClose, 7); });
+        WhenFocused act(codedWindow,
+                        [&] { Platform::PostWindowMessage(codedWindow, Platform::Msg::kClose, 7); });
         EXPECT_EQ(coded.ShowModal(), 7u);
     }
 
@@ -472,7 +473,8 @@ TEST(LayoutWindowTest, OpacityAndALayeredPictureBlendTheWindowOverWhatLiesBelow)
     EXPECT_EQ(LayoutWindow::Display().snapshot(plainWindow)->pixel(50, 25), 0x80808080u);
 
     // Layered: the picture under the controls, with its own alpha, at the layered opacity.
-    Plain layered(LR"(<Window size="100,50" opacity="128" LayeredImage="color='#80FF0000'" LayeredOpacity="200">
+    Plain layered(
+        LR"(<Window size="100,50" opacity="128" LayeredImage="color='#80FF0000'" LayeredOpacity="200">
         <HorizontalLayout><Control width="50" bkcolor="#FF00FF00"/><Control/></HorizontalLayout></Window>)");
     const Platform::WindowHandle layeredWindow = layered.Open(Platform::kNoWindow, 300, 100);
     EXPECT_EQ(Platform::GetWindowBlend(layeredWindow), (Platform::WindowBlend{200, true}));

@@ -28,8 +28,7 @@ inline std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
 
 // Packs `folder` with skin-pack into `archive` and returns the archive's bytes.
 inline std::vector<uint8_t> Pack(const std::filesystem::path& folder, const std::filesystem::path& archive) {
-    auto result =
-        TestSupport::RunProgram({TestSupport::BinPath("skin-pack"), folder, archive});
+    auto result = TestSupport::RunProgram({TestSupport::BinPath("skin-pack"), folder, archive});
     EXPECT_EQ(result.status, 0) << result.output;
     return FileBytes(archive);
 }

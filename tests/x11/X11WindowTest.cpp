@@ -200,7 +200,8 @@ TEST(X11Window, MessagesFromAnotherThreadAndAnotherProgramArriveInOrder) {
     const Platform::WindowHandle handle = OpenShown(window);
     std::thread poster([handle] {
         for (int i = 1; i <= 20; ++i)
-            Platform::PostWindowMessage(handle, Platform::Msg::kUser + 1000, static_cast<Platform::WParam>(i));
+            Platform::PostWindowMessage(handle, Platform::Msg::kUser + 1000,
+                                        static_cast<Platform::WParam>(i));
     });
     std::string command;
     for (int i = 1; i <= 5; ++i)
@@ -360,8 +361,8 @@ TEST(X11Window, OpacityLayeredPixelsAndNoActivateReachTheServer) {
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     ASSERT_EQ(XGetWindowProperty(Observer(), Native(fadedWindow),
-                                 XInternAtom(Observer(), "_NET_WM_WINDOW_OPACITY", False), 0, 1, False, XA_CARDINAL,
-                                 &type, &format, &count, &after, &data),
+                                 XInternAtom(Observer(), "_NET_WM_WINDOW_OPACITY", False), 0, 1, False,
+                                 XA_CARDINAL, &type, &format, &count, &after, &data),
               Success);
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(static_cast<unsigned long>(*reinterpret_cast<long*>(data)) & 0xFFFFFFFFu, 0x80808080u);

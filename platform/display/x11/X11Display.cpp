@@ -286,9 +286,10 @@ void X11Display::Impl::makeNative(X11Window& record) {
     const unsigned long mask =
         CWBackPixel | CWBitGravity | CWEventMask | (record.argb ? CWBorderPixel | CWColormap : 0);
     const Rect& rect = record.rect;
-    const Window xid = XCreateWindow(display, root, rect.left, rect.top, std::max(rect.width(), 1),
-                                     std::max(rect.height(), 1), 0, record.argb ? 32 : CopyFromParent,
-                                     InputOutput, record.argb ? argbVisual : CopyFromParent, mask, &attributes);
+    const Window xid =
+        XCreateWindow(display, root, rect.left, rect.top, std::max(rect.width(), 1),
+                      std::max(rect.height(), 1), 0, record.argb ? 32 : CopyFromParent, InputOutput,
+                      record.argb ? argbVisual : CopyFromParent, mask, &attributes);
     XSetWMProtocols(display, xid, const_cast<Atom*>(&atoms.wmDeleteWindow), 1);
     RemoveDecorations(display, xid, atoms.motifWmHints);
     record.xid = xid;
