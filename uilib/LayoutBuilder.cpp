@@ -37,10 +37,10 @@ std::uint32_t ParseMask(std::wstring_view text) {
 
 } // namespace
 
-bool CLayoutBuilder::Load(const std::wstring& layout, const std::wstring& type) {
+bool CLayoutBuilder::Load(const std::wstring& layout) {
     if (!layout.empty() && std::iswdigit(layout.front())) {
         const std::span<const uint8_t> bytes =
-            Platform::FindResource(ParseInt(layout), Platform::ToUtf8(type));
+            Platform::FindResource(ParseInt(layout), Platform::ToUtf8(m_Type));
         if (bytes.empty()) {
             m_Document.setError(L"Error opening file", layout);
             return false;
@@ -71,11 +71,13 @@ void CLayoutBuilder::ApplyDeclarations(CWindowManagerUI& manager) {
             font.bold = ParseBool(Attribute(node, L"bold"));
             font.underline = ParseBool(Attribute(node, L"underline"));
             font.italic = ParseBool(Attribute(node, L"italic"));
-            manager.AddFont(id, font, ParseBool(Attribute(node, L"default")));
+            manager.AddFont(id, font, ParseBool(Attribute(node, L"default")),
+                            ParseBool(Attribute(node, L"shared")));
         } else if (EqualsIgnoringCase(name, L"Default")) {
             const std::wstring controlClass = Attribute(node, L"name");
             if (!controlClass.empty())
-                manager.AddDefaultAttributeList(controlClass, Attribute(node, L"value"));
+                manager.AddDefaultAttributeList(controlClass, Attribute(node, L"value"),
+                                                ParseBool(Attribute(node, L"shared")));
         } else if (EqualsIgnoringCase(name, L"MultiLanguage")) {
             manager.AddMultiLanguageString(ParseInt(Attribute(node, L"id")), Attribute(node, L"value"));
         }
@@ -85,9 +87,10 @@ void CLayoutBuilder::ApplyDeclarations(CWindowManagerUI& manager) {
 std::unique_ptr<CControlUI> CLayoutBuilder::Create(const std::wstring& layout, const std::wstring& type,
                                                    IDialogBuilderCallback* callback,
                                                    CWindowManagerUI* manager) {
+    m_Type = type;
     m_Callback = callback;
     m_Manager = manager;
-    if (!Load(layout, type))
+    if (!Load(layout))
         return nullptr;
     const CXmlNode root = m_Document.root();
     if (manager) {
@@ -99,29 +102,97 @@ std::unique_ptr<CControlUI> CLayoutBuilder::Create(const std::wstring& layout, c
         }
     }
     std::unique_ptr<CControlUI> first;
-    Parse(root, nullptr, &first);
+    Parse(root, nullptr, &first, 0);
+    if (m_Failed) {
+        m_Document.setError(m_FailMessage, m_FailLocation);
+        return nullptr;
+    }
     return first;
 }
 
 CControlUI* CLayoutBuilder::Create(const std::wstring& layout, const std::wstring& type,
                                    IDialogBuilderCallback* callback, CWindowManagerUI* manager,
                                    CContainerUI& parent) {
+    m_Type = type;
     m_Callback = callback;
     m_Manager = manager;
-    if (!Load(layout, type))
-        return nullptr;
-    if (manager)
-        ApplyDeclarations(*manager);
-    return Parse(m_Document.root(), &parent, nullptr);
+    const int before = parent.GetCount();
+    CControlUI* first = Build(layout, &parent, nullptr, 0);
+    if (!m_Failed)
+        return first;
+    while (parent.GetCount() > before)
+        parent.Remove(parent.GetItemAt(parent.GetCount() - 1));
+    m_Document.setError(m_FailMessage, m_FailLocation);
+    return nullptr;
 }
 
-CControlUI* CLayoutBuilder::Parse(CXmlNode node, CContainerUI* parent,
-                                  std::unique_ptr<CControlUI>* topLevel) {
+void CLayoutBuilder::Fail(std::wstring_view message, std::wstring_view location) {
+    m_Failed = true;
+    m_FailMessage = message;
+    m_FailLocation = location;
+}
+
+CControlUI* CLayoutBuilder::Build(const std::wstring& layout, CContainerUI* parent,
+                                  std::unique_ptr<CControlUI>* topLevel, int depth) {
+    if (!Load(layout)) {
+        Fail(m_Document.errorMessage(), m_Document.errorLocation());
+        return nullptr;
+    }
+    if (m_Manager)
+        ApplyDeclarations(*m_Manager);
+    return Parse(m_Document.root(), parent, topLevel, depth);
+}
+
+CControlUI* CLayoutBuilder::Include(CXmlNode element, CContainerUI* parent,
+                                    std::unique_ptr<CControlUI>* topLevel, int depth) {
+    const std::wstring source = Attribute(element, L"source");
+    const int count = ParseInt(Attribute(element, L"count", L"1"));
     CControlUI* first = nullptr;
-    for (CXmlNode element = node.firstChild(); element; element = element.nextSibling()) {
+    for (int i = 0; i < count; ++i) {
+        if (m_IncludeDepth >= kMaxIncludeDepth) {
+            Fail(L"Include nested too deeply", source);
+            return nullptr;
+        }
+        if (++*m_IncludedDocuments > kMaxIncludedDocuments) {
+            Fail(L"Too many included documents", source);
+            return nullptr;
+        }
+        CLayoutBuilder included;
+        included.m_Type = m_Type;
+        included.m_Callback = m_Callback;
+        included.m_Manager = m_Manager;
+        included.m_IncludeDepth = m_IncludeDepth + 1;
+        included.m_IncludedDocuments = m_IncludedDocuments;
+        CControlUI* made = included.Build(source, parent, topLevel, depth);
+        if (included.m_Failed) {
+            Fail(included.m_FailMessage, included.m_FailLocation);
+            return nullptr;
+        }
+        if (!first)
+            first = made;
+    }
+    return first;
+}
+
+CControlUI* CLayoutBuilder::Parse(CXmlNode node, CContainerUI* parent, std::unique_ptr<CControlUI>* topLevel,
+                                  int depth) {
+    // Each document is limited by its reader; documents included into one another are limited here,
+    // so that the tree stays as shallow as one document's.
+    if (depth >= CXmlDocument::kMaxDepth) {
+        Fail(L"Elements nested too deeply", node.name());
+        return nullptr;
+    }
+    CControlUI* first = nullptr;
+    for (CXmlNode element = node.firstChild(); element && !m_Failed; element = element.nextSibling()) {
         const std::wstring className(element.name());
         if (IsDeclaration(className))
             continue;
+        if (EqualsIgnoringCase(className, L"Include")) {
+            CControlUI* included = Include(element, parent, topLevel, depth);
+            if (!first)
+                first = included;
+            continue;
+        }
         std::unique_ptr<CControlUI> control = CreateBuiltinControl(className);
         if (!control && m_Callback)
             control = m_Callback->CreateControl(className);
@@ -133,7 +204,7 @@ CControlUI* CLayoutBuilder::Parse(CXmlNode node, CContainerUI* parent,
             auto* container = static_cast<CContainerUI*>(made->GetInterface(L"Container"));
             // Children of a control that holds none are left out.
             if (container)
-                Parse(element, container, nullptr);
+                Parse(element, container, nullptr, depth + 1);
         }
         if (parent) {
             if (!parent->Add(std::move(control)))

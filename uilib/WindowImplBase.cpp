@@ -139,9 +139,16 @@ LResult WindowImplBase::OnNcHitTest(unsigned, WParam, LParam lParam, bool&) {
     return HitTest::kClient;
 }
 
-LResult WindowImplBase::OnGetMinMaxInfo(unsigned, WParam, LParam, bool& handled) {
-    // Maximising takes the work area and sizing is the window's own; nothing to tell the system.
-    handled = false;
+LResult WindowImplBase::OnGetMinMaxInfo(unsigned, WParam, LParam lParam, bool&) {
+    auto* info = reinterpret_cast<MinMaxInfo*>(lParam);
+    const Rect work = GetWorkArea();
+    info->maxPosition = {work.left, work.top};
+    info->maxSize = {work.width(), work.height()};
+    info->minTrackSize = m_Manager.GetMinInfo();
+    // The work area bounds the window's size, and "maxinfo" further where the layout sets it.
+    const Size most = m_Manager.GetMaxInfo();
+    info->maxTrackSize = {most.width > 0 ? most.width : work.width(),
+                          most.height > 0 ? most.height : work.height()};
     return 0;
 }
 

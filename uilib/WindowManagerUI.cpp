@@ -14,6 +14,13 @@ namespace UiLib {
 
 namespace {
 
+// The frame "showdirty" draws around each repainted area.
+constexpr std::uint32_t kDirtyFrameColor = 0xFFFF0000;
+
+int ParseOpacity(const std::wstring& value) {
+    return std::clamp(ParseInt(value), 0, 255);
+}
+
 // The managers of this thread's windows, for the loop's translation step.
 std::vector<CWindowManagerUI*>& ThreadManagers() {
     thread_local std::vector<CWindowManagerUI*> managers;
@@ -237,8 +244,10 @@ void CWindowManagerUI::OnTimer(unsigned localId) {
 }
 
 void CWindowManagerUI::SetFocus(CControlUI* control) {
-    // Clearing a control's focus must not pull the keyboard to this window.
-    if (control && Platform::GetFocus() != m_Window)
+    // Clearing a control's focus must not pull the keyboard to this window, nor may a click on a
+    // window that is never activated ("noactivate").
+    if (control && Platform::GetFocus() != m_Window &&
+        !(Platform::GetWindowExStyle(m_Window) & Platform::ExStyle::kNoActivate))
         Platform::SetFocus(m_Window);
     if (control == m_Focus)
         return;
@@ -281,24 +290,40 @@ void CWindowManagerUI::NeedUpdate() {
     Platform::InvalidateRect(m_Window);
 }
 
-void CWindowManagerUI::AddFont(int id, const Platform::Font& font, bool makeDefault) {
-    m_Fonts[id] = font;
+void CWindowManagerUI::AddFont(int id, const Platform::Font& font, bool makeDefault, bool shared) {
+    SkinDeclarations& table = shared ? SkinDeclarations::Shared() : m_Declarations;
+    table.AddFont(id, font);
     if (makeDefault)
-        m_DefaultFont = font;
+        table.SetDefaultFont(font);
 }
 
 const Platform::Font& CWindowManagerUI::GetFont(int id) const {
-    auto found = m_Fonts.find(id);
-    return found == m_Fonts.end() ? m_DefaultFont : found->second;
+    if (const Platform::Font* font = m_Declarations.FindFont(id))
+        return *font;
+    if (const Platform::Font* font = SkinDeclarations::Shared().FindFont(id))
+        return *font;
+    return GetDefaultFont();
 }
 
-void CWindowManagerUI::AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list) {
-    m_DefaultAttributes[controlClass] = list;
+const Platform::Font& CWindowManagerUI::GetDefaultFont() const {
+    if (const Platform::Font* font = m_Declarations.DefaultFont())
+        return *font;
+    if (const Platform::Font* font = SkinDeclarations::Shared().DefaultFont())
+        return *font;
+    return m_SystemFont;
+}
+
+void CWindowManagerUI::AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list,
+                                               bool shared) {
+    (shared ? SkinDeclarations::Shared() : m_Declarations).AddDefaultAttributes(controlClass, list);
 }
 
 std::wstring CWindowManagerUI::GetDefaultAttributeList(const std::wstring& controlClass) const {
-    auto found = m_DefaultAttributes.find(controlClass);
-    return found == m_DefaultAttributes.end() ? std::wstring() : found->second;
+    if (const std::wstring* list = m_Declarations.FindDefaultAttributes(controlClass))
+        return *list;
+    if (const std::wstring* list = SkinDeclarations::Shared().FindDefaultAttributes(controlClass))
+        return *list;
+    return {};
 }
 
 void CWindowManagerUI::AddMultiLanguageString(int id, const std::wstring& text) {
@@ -335,10 +360,21 @@ void CWindowManagerUI::SetWindowAttribute(const std::wstring& name, const std::w
         m_MaxInfo = ParseSize(value);
     } else if (key == L"showdirty") {
         m_ShowDirty = ParseBool(value);
+        NeedUpdate();
     } else if (key == L"noactivate") {
-        m_NoActivate = ParseBool(value);
-    } else if (key == L"opacity" || key == L"layeredopacity") {
-        m_Opacity = ParseInt(value);
+        const std::uint32_t exStyle = Platform::GetWindowExStyle(m_Window) & ~Platform::ExStyle::kNoActivate;
+        Platform::SetWindowExStyle(m_Window,
+                                   ParseBool(value) ? exStyle | Platform::ExStyle::kNoActivate : exStyle);
+    } else if (key == L"opacity") {
+        m_Opacity = ParseOpacity(value);
+        ApplyBlend();
+    } else if (key == L"layeredopacity") {
+        m_LayeredOpacity = ParseOpacity(value);
+        ApplyBlend();
+    } else if (key == L"layeredimage") {
+        m_LayeredImage.setText(value);
+        ApplyBlend();
+        NeedUpdate();
     } else if (key == L"disabledfontcolor") {
         m_DisabledColor = ParseColour(value);
     } else if (key == L"defaultfontcolor") {
@@ -350,12 +386,18 @@ void CWindowManagerUI::SetWindowAttribute(const std::wstring& name, const std::w
     } else if (key == L"selectedcolor") {
         m_SelectedBkColor = ParseColour(value);
     } else {
-        m_CustomAttributes[name] = value;
+        m_CustomAttributes[key] = value;
     }
 }
 
+void CWindowManagerUI::ApplyBlend() {
+    const bool layered = !m_LayeredImage.empty();
+    Platform::SetWindowBlend(m_Window,
+                             {static_cast<std::uint8_t>(layered ? m_LayeredOpacity : m_Opacity), layered});
+}
+
 std::wstring CWindowManagerUI::GetWindowCustomAttribute(const std::wstring& name) const {
-    auto found = m_CustomAttributes.find(name);
+    auto found = m_CustomAttributes.find(ToLower(name));
     return found == m_CustomAttributes.end() ? std::wstring() : found->second;
 }
 
@@ -378,7 +420,13 @@ void CWindowManagerUI::Paint() {
         Platform::Canvas canvas(*scope.surface);
         canvas.clipRect(scope.dirty);
         canvas.clearRect(scope.dirty);
+        // A layered window shows its picture wherever the controls leave it uncovered, and through
+        // the picture's transparent parts whatever lies below the window.
+        if (!m_LayeredImage.empty())
+            DrawImage(canvas, *this, client, scope.dirty, m_LayeredImage);
         m_Root->DoPaint(canvas, scope.dirty);
+        if (m_ShowDirty)
+            canvas.drawBorder(scope.dirty, 1, kDirtyFrameColor);
     }
     Platform::EndPaint(m_Window, scope);
 }

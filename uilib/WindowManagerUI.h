@@ -3,6 +3,8 @@
 #include "platform/Canvas.h"
 #include "platform/window/WindowTypes.h"
 #include "uilib/ImageCache.h"
+#include "uilib/ImageDrawing.h"
+#include "uilib/SkinDeclarations.h"
 #include "uilib/controls/ControlUI.h"
 
 #include <cstdint>
@@ -101,11 +103,12 @@ public:
     // Lays the tree out again at the next paint.
     void NeedUpdate();
 
-    // Fonts by number (from the layout's "Font" declarations) and the window's default font.
-    void AddFont(int id, const Platform::Font& font, bool makeDefault);
+    // Fonts by number (from the layout's "Font" declarations) and the default font: the window's
+    // own, else those shared by all windows, else the system's.
+    void AddFont(int id, const Platform::Font& font, bool makeDefault, bool shared = false);
     const Platform::Font& GetFont(int id) const;
-    const Platform::Font& GetDefaultFont() const { return m_DefaultFont; }
-    void SetDefaultFont(const Platform::Font& font) { m_DefaultFont = font; }
+    const Platform::Font& GetDefaultFont() const;
+    void SetDefaultFont(const Platform::Font& font) { m_Declarations.SetDefaultFont(font); }
 
     std::uint32_t GetDefaultDisabledColor() const { return m_DisabledColor; }
     std::uint32_t GetDefaultFontColor() const { return m_FontColor; }
@@ -113,12 +116,16 @@ public:
     std::uint32_t GetDefaultLinkHoverFontColor() const { return m_LinkHoverFontColor; }
     std::uint32_t GetDefaultSelectedBkColor() const { return m_SelectedBkColor; }
 
-    void AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list);
+    // Attribute lists applied to every control of a class before its own attributes: the window's
+    // own, else those shared by all windows.
+    void AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list,
+                                 bool shared = false);
     std::wstring GetDefaultAttributeList(const std::wstring& controlClass) const;
     void AddMultiLanguageString(int id, const std::wstring& text);
     std::wstring GetMultiLanguageString(int id) const;
 
     // Root attributes of a layout ("size", "caption", ...); unknown names become custom attributes.
+    // Names are compared without regard to case, custom ones too.
     void SetWindowAttribute(const std::wstring& name, const std::wstring& value);
     std::wstring GetWindowCustomAttribute(const std::wstring& name) const;
     Size GetInitSize() const { return m_InitSize; }
@@ -126,6 +133,7 @@ public:
     const Rect& GetCaptionRect() const { return m_Caption; }
     const Rect& GetSizeBox() const { return m_SizeBox; }
     Size GetRoundCorner() const { return m_RoundCorner; }
+    // The window's smallest and largest size by its borders ("mininfo", "maxinfo"); 0 where not set.
     Size GetMinInfo() const { return m_MinInfo; }
     Size GetMaxInfo() const { return m_MaxInfo; }
 
@@ -163,6 +171,8 @@ private:
     void OnKey(unsigned message, Platform::WParam wParam);
     void SetHot(CControlUI* control, Point point, Platform::WParam wParam, Platform::LParam lParam);
     void EnterNames(CControlUI& root);
+    // The window's blend from "opacity", or, once "layeredimage" makes it layered, "layeredopacity".
+    void ApplyBlend();
 
     Platform::WindowHandle m_Window = Platform::kNoWindow;
     std::unique_ptr<CControlUI> m_Root;
@@ -184,14 +194,13 @@ private:
     bool m_FirstLayout = false;
     bool m_UpdateNeeded = false;
 
-    std::map<int, Platform::Font> m_Fonts;
-    Platform::Font m_DefaultFont;
+    SkinDeclarations m_Declarations;
+    Platform::Font m_SystemFont;
     std::uint32_t m_DisabledColor = kDefaultDisabledColor;
     std::uint32_t m_FontColor = kDefaultFontColor;
     std::uint32_t m_LinkFontColor = kDefaultLinkFontColor;
     std::uint32_t m_LinkHoverFontColor = kDefaultLinkHoverFontColor;
     std::uint32_t m_SelectedBkColor = kDefaultSelectedBkColor;
-    std::map<std::wstring, std::wstring> m_DefaultAttributes;
     std::map<int, std::wstring> m_MultiLanguage;
 
     Size m_InitSize;
@@ -200,10 +209,11 @@ private:
     Size m_RoundCorner;
     Size m_MinInfo;
     Size m_MaxInfo;
-    bool m_ShowDirty = false;
-    bool m_NoActivate = false;
+    bool m_ShowDirty = false; // every repainted area framed, for skin authors
     int m_Opacity = 255;
-    std::map<std::wstring, std::wstring> m_CustomAttributes;
+    int m_LayeredOpacity = 255;
+    ImageDrawSpec m_LayeredImage;                            // drawn under the controls of a layered window
+    std::map<std::wstring, std::wstring> m_CustomAttributes; // by lower-case name
 
     ImageCache m_Images;
 };

@@ -66,6 +66,11 @@ public:
     virtual void setCursor(WindowHandle window, Cursor cursor) = 0;
     // A disabled window takes no input (an owner while its modal window runs).
     virtual void setEnabled(WindowHandle window, bool enabled) = 0;
+    // A window that is not activatable (ExStyle::kNoActivate) is never given the keyboard by the
+    // display or its window manager; the window system keeps it from taking it itself.
+    virtual void setActivatable(WindowHandle window, bool activatable) = 0;
+    // How the window's pixels cover what lies below; a display that cannot blend shows them opaque.
+    virtual void setBlend(WindowHandle window, const WindowBlend& blend) = 0;
     virtual void minimise(WindowHandle window) = 0;
     virtual void restore(WindowHandle window) = 0;
     virtual void bringToFront(WindowHandle window) = 0;

@@ -1,5 +1,6 @@
 #include "platform/window/WindowState.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -46,7 +47,7 @@ std::optional<Message> RoutePointer(ThreadState& thread, const InputEvent& event
         if (thread.capture == kNoWindow) {
             if (record.region && !record.region->contains(client))
                 return std::nullopt;
-            if (GetFocus() != window)
+            if (GetFocus() != window && IsActivatable(record))
                 SetFocus(window);
             const LResult hit = SendWindowMessage(window, Msg::kNcHitTest, 0, PackPoint(event.point));
             if (hit != HitTest::kClient) {
@@ -88,7 +89,31 @@ std::optional<Message> RoutePointer(ThreadState& thread, const InputEvent& event
     }
 }
 
-// The window follows the pointer until the left button is released.
+// One axis of a border being dragged: the dragged edge follows the pointer while the length stays
+// within its track sizes; the other edge stays.
+void SizeAxis(int& low, int& high, int travel, bool lowEdge, bool highEdge, int minLength, int maxLength) {
+    if (lowEdge)
+        low = high - std::clamp(high - (low + travel), minLength, maxLength);
+    else if (highEdge)
+        high = low + std::clamp(high + travel - low, minLength, maxLength);
+}
+
+Rect SizedRect(const PointerMove& move, Point pointer) {
+    Rect rect = move.startRect;
+    const int edge = move.edge;
+    SizeAxis(rect.left, rect.right, pointer.x - move.start.x,
+             edge == HitTest::kLeft || edge == HitTest::kTopLeft || edge == HitTest::kBottomLeft,
+             edge == HitTest::kRight || edge == HitTest::kTopRight || edge == HitTest::kBottomRight,
+             move.minSize.width, move.maxSize.width);
+    SizeAxis(rect.top, rect.bottom, pointer.y - move.start.y,
+             edge == HitTest::kTop || edge == HitTest::kTopLeft || edge == HitTest::kTopRight,
+             edge == HitTest::kBottom || edge == HitTest::kBottomLeft || edge == HitTest::kBottomRight,
+             move.minSize.height, move.maxSize.height);
+    return rect;
+}
+
+// The window follows the pointer until the left button is released: moved by its caption, sized by
+// a border.
 std::optional<Message> FollowPointer(ThreadState& thread, const InputEvent& event) {
     const PointerMove& move = *thread.move;
     if (event.kind == Kind::ButtonUp) {
@@ -99,7 +124,9 @@ std::optional<Message> FollowPointer(ThreadState& thread, const InputEvent& even
     }
     if (event.kind == Kind::MouseMove)
         MoveWindow(move.window,
-                   Offset(move.startRect, event.point.x - move.start.x, event.point.y - move.start.y));
+                   move.edge == HitTest::kCaption
+                       ? Offset(move.startRect, event.point.x - move.start.x, event.point.y - move.start.y)
+                       : SizedRect(move, event.point));
     return std::nullopt;
 }
 
@@ -160,7 +187,7 @@ std::optional<Message> RouteInput(const InputEvent& event) {
         return std::nullopt;
     }
     case Kind::Activated:
-        if (record->enabled)
+        if (IsActivatable(*record))
             SetFocus(target);
         return std::nullopt;
     case Kind::Deactivated:

@@ -65,6 +65,7 @@ struct WindowRecord {
     bool enabled = true;
     std::atomic<bool> destroying{false}; // read by posting threads
     std::optional<WindowRegion> region;
+    WindowBlend blend;
     std::unique_ptr<Surface> pixels;
     Rect dirty;
 };
@@ -84,12 +85,21 @@ struct Timer {
     Clock::time_point due;
 };
 
-// A window the system moves with the pointer because the display could not (caption dragging).
+// A window the system moves or sizes with the pointer: caption dragging the display could not take
+// over, or sizing by a border.
 struct PointerMove {
     WindowHandle window = kNoWindow;
     Point start;
     Rect startRect;
+    int edge = HitTest::kCaption; // the hit-test code of the part being dragged
+    Size minSize;                 // track sizes, for sizing
+    Size maxSize;
 };
+
+// What the window system proposes for Msg::kGetMinMaxInfo, as the window answered it.
+MinMaxInfo AskMinMaxInfo(WindowHandle window);
+// Whether the window may be given the keyboard by a click or by being shown.
+bool IsActivatable(const WindowRecord& record);
 
 struct ThreadState {
     std::shared_ptr<ThreadQueue> queue = std::make_shared<ThreadQueue>();

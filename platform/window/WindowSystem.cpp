@@ -61,6 +61,8 @@ WindowHandle CreateNativeWindow(const WindowOptions& asked, WindowProcedure& pro
     RegisterWindow(std::move(record));
     CurrentThread().windows.push_back(window);
     Display().createWindow(window, options.className, options.rect, options.owner, options.title);
+    if (options.exStyle & ExStyle::kNoActivate)
+        Display().setActivatable(window, false);
 
     if (SendWindowMessage(window, Msg::kCreate) == -1 || !IsWindow(window)) {
         DestroyNativeWindow(window);
@@ -151,7 +153,10 @@ bool ShowWindow(WindowHandle window, int command) {
         if (!record->maximised) {
             record->restoreRect = record->rect;
             record->maximised = true;
-            MoveWindow(window, display.workArea());
+            const MinMaxInfo info = AskMinMaxInfo(window);
+            MoveWindow(window,
+                       {info.maxPosition.x, info.maxPosition.y, info.maxPosition.x + info.maxSize.width,
+                        info.maxPosition.y + info.maxSize.height});
         }
         break;
     case Show::kRestore:
@@ -175,7 +180,7 @@ bool ShowWindow(WindowHandle window, int command) {
         SendWindowMessage(window, Msg::kShowWindow, 1, 0);
         InvalidateRect(window);
     }
-    if (record = Own(window); record && command != Show::kNoActivate && record->enabled)
+    if (record = Own(window); record && command != Show::kNoActivate && IsActivatable(*record))
         SetFocus(window);
     return wasVisible;
 }
@@ -228,6 +233,37 @@ std::uint32_t GetWindowStyle(WindowHandle window) {
 void SetWindowStyle(WindowHandle window, std::uint32_t style) {
     if (WindowRecord* record = Own(window))
         record->options.style = style;
+}
+
+std::uint32_t GetWindowExStyle(WindowHandle window) {
+    const WindowRecord* record = Own(window);
+    return record ? record->options.exStyle : 0;
+}
+
+void SetWindowExStyle(WindowHandle window, std::uint32_t exStyle) {
+    WindowRecord* record = Own(window);
+    if (!record)
+        return;
+    const bool wasNoActivate = record->options.exStyle & ExStyle::kNoActivate;
+    const bool noActivate = exStyle & ExStyle::kNoActivate;
+    record->options.exStyle = exStyle;
+    if (noActivate != wasNoActivate)
+        Display().setActivatable(window, !noActivate);
+}
+
+void SetWindowBlend(WindowHandle window, const WindowBlend& blend) {
+    WindowRecord* record = Own(window);
+    if (!record || record->blend == blend)
+        return;
+    record->blend = blend;
+    Display().setBlend(window, blend);
+    // A display may show the pixels anew in another way: all of them are presented again.
+    InvalidateRect(window);
+}
+
+WindowBlend GetWindowBlend(WindowHandle window) {
+    const WindowRecord* record = Own(window);
+    return record ? record->blend : WindowBlend{};
 }
 
 void SetWindowTitle(WindowHandle window, const std::wstring& title) {
@@ -440,6 +476,31 @@ const Surface* GetWindowPixels(WindowHandle window) {
     return record ? record->pixels.get() : nullptr;
 }
 
+bool WindowInternals::IsActivatable(const WindowRecord& record) {
+    return record.enabled && !(record.options.exStyle & ExStyle::kNoActivate);
+}
+
+MinMaxInfo WindowInternals::AskMinMaxInfo(WindowHandle window) {
+    const Rect work = Display().workArea();
+    MinMaxInfo info;
+    info.maxPosition = {work.left, work.top};
+    info.maxSize = {work.width(), work.height()};
+    info.minTrackSize = {1, 1};
+    info.maxTrackSize = {kMaxWindowLength, kMaxWindowLength};
+    SendWindowMessage(window, Msg::kGetMinMaxInfo, 0, reinterpret_cast<LParam>(&info));
+    // Whatever the window answered, a window has at least one pixel and is never larger than the largest.
+    auto within = [](Size size) {
+        return Size{std::clamp(size.width, 1, kMaxWindowLength),
+                    std::clamp(size.height, 1, kMaxWindowLength)};
+    };
+    info.maxSize = within(info.maxSize);
+    info.minTrackSize = within(info.minTrackSize);
+    info.maxTrackSize = within(info.maxTrackSize);
+    info.maxTrackSize = {std::max(info.maxTrackSize.width, info.minTrackSize.width),
+                         std::max(info.maxTrackSize.height, info.minTrackSize.height)};
+    return info;
+}
+
 LResult DefaultWindowProcedure(WindowHandle window, unsigned message, WParam wParam, LParam lParam) {
     switch (message) {
     case Msg::kClose:
@@ -447,13 +508,24 @@ LResult DefaultWindowProcedure(WindowHandle window, unsigned message, WParam wPa
         return 0;
     case Msg::kNcHitTest:
         return HitTest::kClient;
-    case Msg::kNcLButtonDown:
-        if (wParam == HitTest::kCaption && !IsZoomed(window)) {
-            const Point point = UnpackPoint(lParam);
+    case Msg::kNcLButtonDown: {
+        const int edge = static_cast<int>(wParam);
+        const Point point = UnpackPoint(lParam);
+        if (IsZoomed(window))
+            return 0;
+        if (edge == HitTest::kCaption) {
             if (!Display().beginSystemMove(window, point))
-                CurrentThread().move = PointerMove{window, point, GetWindowRect(window)};
+                CurrentThread().move =
+                    PointerMove{window, point, GetWindowRect(window), HitTest::kCaption, {}, {}};
+        } else if (edge >= HitTest::kLeft && edge <= HitTest::kBottomRight) {
+            // Sizing follows the pointer here on every display, within the window's track sizes.
+            const MinMaxInfo info = AskMinMaxInfo(window);
+            if (Own(window))
+                CurrentThread().move = PointerMove{
+                    window, point, GetWindowRect(window), edge, info.minTrackSize, info.maxTrackSize};
         }
         return 0;
+    }
     case Msg::kSysCommand:
         switch (wParam & 0xFFF0) {
         case SysCommand::kClose:

@@ -76,13 +76,20 @@ bool IsWindowEnabled(WindowHandle window);
 WindowHandle GetOwner(WindowHandle window);
 std::uint32_t GetWindowStyle(WindowHandle window);
 void SetWindowStyle(WindowHandle window, std::uint32_t style);
+// ExStyle bits; the others are kept for the window's own use.
+std::uint32_t GetWindowExStyle(WindowHandle window);
+void SetWindowExStyle(WindowHandle window, std::uint32_t exStyle);
+// Opaque until set. A display that cannot blend shows the window opaque.
+void SetWindowBlend(WindowHandle window, const WindowBlend& blend);
+WindowBlend GetWindowBlend(WindowHandle window);
 void SetWindowTitle(WindowHandle window, const std::wstring& title);
 void SetWindowIcon(WindowHandle window, const ImageView& icon);
 
 // Screen rectangle; the client area is the whole window (no frames are drawn by the system).
 Rect GetWindowRect(WindowHandle window);
 Rect GetClientRect(WindowHandle window);
-// Moves and sizes the window (screen coordinates); sends kMove and kSize when they change.
+// Moves and sizes the window (screen coordinates); sends kMove and kSize when they change. The
+// track sizes of Msg::kGetMinMaxInfo bound only the user's sizing, not this.
 bool MoveWindow(WindowHandle window, const Rect& rect);
 Point ClientToScreen(WindowHandle window, Point point);
 Point ScreenToClient(WindowHandle window, Point point);

@@ -114,6 +114,12 @@ constexpr std::uint32_t kPopup = 0x80000000;
 constexpr std::uint32_t kOverlappedWindow = 0x00CF0000;
 } // namespace Style
 
+// Extended style bits the window system honours.
+namespace ExStyle {
+// Never activated: showing or clicking the window leaves the keyboard where it is.
+constexpr std::uint32_t kNoActivate = 0x08000000;
+} // namespace ExStyle
+
 // Virtual-key codes.
 namespace Key {
 constexpr unsigned kBack = 0x08;
@@ -143,6 +149,22 @@ constexpr unsigned kControl = 0x0008;
 } // namespace MouseKey
 
 enum class Cursor { Arrow, Hand, Text };
+
+// lParam of Msg::kGetMinMaxInfo, a pointer to what the window system proposes; the window may change
+// it. Screen coordinates.
+struct MinMaxInfo {
+    Point maxPosition; // where a maximised window goes
+    Size maxSize;      // and its size
+    Size minTrackSize; // the smallest size the user can give the window by its borders
+    Size maxTrackSize; // the largest
+};
+
+// How a window's pixels cover what lies below it.
+struct WindowBlend {
+    std::uint8_t opacity = 255; // for the whole window
+    bool perPixelAlpha = false; // each pixel's own alpha counts too: where it is 0 the window is see-through
+    bool operator==(const WindowBlend&) const = default;
+};
 
 // A message as the loop hands it out.
 struct Message {

@@ -504,6 +504,74 @@ TEST_F(WindowSystemTest, DraggingTheCaptionMovesTheWindowWithThePointerUntilRele
     ui.run([&] { DestroyNativeWindow(window); });
 }
 
+TEST_F(WindowSystemTest, DraggingABorderSizesTheWindowWithinItsTrackSizesFromThatSide) {
+    int edge = HitTest::kClient;
+    const Answer borders = [&edge](WindowHandle, unsigned message, WParam,
+                                   LParam lParam) -> std::optional<LResult> {
+        if (message == Msg::kNcHitTest)
+            return edge;
+        if (message == Msg::kGetMinMaxInfo) {
+            auto* info = reinterpret_cast<MinMaxInfo*>(lParam);
+            info->minTrackSize = {50, 40};
+            info->maxTrackSize = {300, 150};
+        }
+        return std::nullopt;
+    };
+    const Rect start{100, 100, 300, 200};
+    const WindowHandle window = open(start, borders);
+    PumpReady();
+    struct Case {
+        int edge;
+        Point travel;
+        Rect expected;
+    } cases[] = {
+        {HitTest::kLeft, {-30, -20}, {70, 100, 300, 200}},
+        {HitTest::kTop, {-30, -20}, {100, 80, 300, 200}},
+        {HitTest::kTopLeft, {-30, -20}, {70, 80, 300, 200}},
+        {HitTest::kTopRight, {-30, -20}, {100, 80, 270, 200}},
+        {HitTest::kRight, {-30, -20}, {100, 100, 270, 200}},
+        {HitTest::kBottom, {-30, -20}, {100, 100, 300, 180}},
+        {HitTest::kBottomLeft, {-30, -20}, {70, 100, 300, 180}},
+        {HitTest::kBottomRight, {-30, -20}, {100, 100, 270, 180}},
+        {HitTest::kLeft, {190, 0}, {250, 100, 300, 200}},          // the minimum keeps the right edge
+        {HitTest::kBottomRight, {150, 150}, {100, 100, 400, 250}}, // the maximum
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "edge " << c.edge << " by " << c.travel.x << ", " << c.travel.y);
+        MoveWindow(window, start);
+        edge = c.edge;
+        journal.clear();
+        display.movePointer({200, 150});
+        display.pressButton();
+        display.movePointer({200 + c.travel.x, 150 + c.travel.y});
+        display.releaseButton();
+        PumpReady();
+        EXPECT_EQ(GetWindowRect(window), c.expected);
+        EXPECT_EQ(journal.count(window, Msg::kGetMinMaxInfo), 1u);
+        EXPECT_EQ(journal.count(window, Msg::kExitSizeMove), 1u);
+        EXPECT_EQ(journal.count(window, Msg::kLButtonDown), 0u);
+    }
+}
+
+TEST_F(WindowSystemTest, ANoActivateWindowIsNeitherFocusedWhenShownNorWhenClicked) {
+    const WindowHandle focused = open({0, 0, 100, 100});
+    ASSERT_EQ(GetFocus(), focused);
+    const WindowHandle tip = open({200, 0, 300, 100}, {}, kNoWindow, false);
+    SetWindowExStyle(tip, ExStyle::kNoActivate);
+    ShowWindow(tip, Show::kNormal);
+    display.click({250, 50});
+    PumpReady();
+    EXPECT_EQ(journal.count(tip, Msg::kLButtonDown), 1u);
+    EXPECT_EQ(GetFocus(), focused);
+    EXPECT_EQ(display.focusedWindow(), focused);
+
+    // Once it may be activated again, a click gives it the keyboard.
+    SetWindowExStyle(tip, 0);
+    display.click({250, 50});
+    PumpReady();
+    EXPECT_EQ(GetFocus(), tip);
+}
+
 TEST_F(WindowSystemTest, ADisabledWindowGetsNoMouseOrKeyInput) {
     const WindowHandle window = open({100, 100, 300, 200});
     PumpReady();

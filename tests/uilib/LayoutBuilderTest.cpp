@@ -1,13 +1,18 @@
 #include "uilib/LayoutBuilder.h"
+#include "uilib/SkinResources.h"
 #include "uilib/WindowManagerUI.h"
 #include "uilib/controls/CheckBoxUI.h"
 #include "uilib/controls/ContainerUI.h"
 #include "uilib/controls/LabelUI.h"
 #include "uilib/controls/ProgressUI.h"
 #include "uilib/controls/TabLayoutUI.h"
+#include "uilib/controls/VerticalLayoutUI.h"
+
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -105,6 +110,35 @@ TEST(LayoutBuilder, DeclarationsGoToTheManager) {
     EXPECT_EQ(first->GetManager(), nullptr);
 }
 
+TEST(LayoutBuilder, DefaultsFindTheirClassInAnyCaseAndSharedDeclarationsReachEveryWindow) {
+    // A class and a font number no other test declares: the shared ones last as long as the process.
+    CWindowManagerUI lender;
+    Build(LR"(<Window>
+        <Font id="9" name="Shared Face" shared="true"/>
+        <Default name="CONTAINER" value="height=&quot;40&quot;" shared="true"/>
+        <Default name="label" value="height=&quot;24&quot;"/>
+        <Label/>
+    </Window>)",
+          &lender);
+    CWindowManagerUI borrower;
+    auto root =
+        Build(LR"(<Window><HorizontalLayout><Label/><Container/></HorizontalLayout></Window>)", &borrower);
+    CContainerUI* row = AsContainer(root.get());
+    EXPECT_EQ(row->GetItemAt(0)->GetFixedHeight(), 0) << "another window's own defaults stay its own";
+    EXPECT_EQ(row->GetItemAt(1)->GetFixedHeight(), 40);
+    EXPECT_EQ(borrower.GetFont(9).face, L"Shared Face");
+
+    // A window's own declarations come before the shared ones.
+    auto own =
+        Build(LR"(<Window><Default name="Container" value="height=&quot;12&quot;"/><Font id="9" name="Own"/>
+        <Container/></Window>)",
+              &lender);
+    EXPECT_EQ(own->GetFixedHeight(), 12);
+    EXPECT_EQ(lender.GetFont(9).face, L"Own");
+    auto label = Build(L"<Window><LABEL/></Window>", &lender);
+    EXPECT_EQ(label->GetFixedHeight(), 24);
+}
+
 TEST(LayoutBuilder, AttributesTheControlsDoNotKnowBecomeCustomAttributes) {
     auto root = Build(LR"(<Window><VerticalLayout>
         <Button name="ok" hotborercolor="#FF0000FF" bordercolor="#FF00FF00" bordersize="1"/>
@@ -147,6 +181,94 @@ TEST(LayoutBuilder, LabelAlignmentWordsAndDefaults) {
     for (const Case& c : cases) {
         auto root = Build(std::wstring(L"<Window><Label ") + c.attributes + L"/></Window>");
         EXPECT_EQ(static_cast<CLabelUI*>(root.get())->GetTextStyle(), c.style) << c.attributes;
+    }
+}
+
+// Layout files of a skin folder, read as the framework reads the installer's skin.
+class IncludeTest : public testing::Test {
+protected:
+    void SetUp() override { SkinResources::Process().SetResourcePath(m_Dir.path().wstring()); }
+    void Write(const char* name, const std::string& text) {
+        TestSupport::WriteFile(m_Dir.path() / name, text);
+    }
+
+    TestSupport::TempDir m_Dir;
+};
+
+// The names of a container's children, in order.
+std::vector<std::wstring> ChildNames(CControlUI* control) {
+    std::vector<std::wstring> names;
+    CContainerUI* container = AsContainer(control);
+    for (int i = 0; i < container->GetCount(); ++i)
+        names.push_back(container->GetItemAt(i)->GetName());
+    return names;
+}
+
+TEST_F(IncludeTest, AnIncludedDocumentsControlsTakeItsPlaceCountTimes) {
+    Write("row.xml", R"(<Window><Font id="4" name="Serif" size="30"/>
+        <Label name="cell" font="4"/><Control name="gap"/></Window>)");
+    Write("nested.xml", R"(<Window><INCLUDE SOURCE="row.xml"/></Window>)");
+    CWindowManagerUI manager;
+    auto root = Build(LR"(<Window><VerticalLayout>
+        <Label name="first"/>
+        <Include source="row.xml" count="2"/>
+        <Include source="row.xml" count="0"/>
+        <Label name="middle"/>
+        <include Source="nested.xml"/>
+        <Label name="last"/>
+    </VerticalLayout></Window>)",
+                      &manager);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(ChildNames(root.get()), (std::vector<std::wstring>{L"first", L"cell", L"gap", L"cell", L"gap",
+                                                                 L"middle", L"cell", L"gap", L"last"}));
+    // The included document's declarations reach the window as the layout's own do.
+    EXPECT_EQ(manager.GetFont(4).face, L"Serif");
+
+    // At the top level the first control of the included document is the root.
+    auto top = Build(LR"(<Window><Include source="row.xml"/><Label name="later"/></Window>)");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->GetName(), L"cell");
+}
+
+TEST_F(IncludeTest, AnIncludedDocumentThatDoesNotLoadFailsTheWholeLayout) {
+    Write("broken.xml", "<Window><Label text='single'/></Window>");
+    Write("self.xml", R"(<Window><VerticalLayout><Include source="self.xml"/></VerticalLayout></Window>)");
+    Write("ping.xml", R"(<Window><Include source="pong.xml"/></Window>)");
+    Write("pong.xml", R"(<Window><Include source="ping.xml"/></Window>)");
+    std::string deep = "<Window>";
+    for (int i = 0; i < 200; ++i)
+        deep += "<VerticalLayout>";
+    deep += R"(<Include source="deep.xml"/>)";
+    for (int i = 0; i < 200; ++i)
+        deep += "</VerticalLayout>";
+    Write("deep.xml", deep + "</Window>");
+    struct Case {
+        const wchar_t* include;
+        const wchar_t* message;
+    } cases[] = {
+        {LR"(source="missing.xml")", L"Error opening file"},
+        {LR"(source="")", L"Error opening file"},
+        {LR"(source="broken.xml")", L"Expected attribute value"},
+        {LR"(source="self.xml")", L"Include nested too deeply"},
+        {LR"(source="ping.xml")", L"Include nested too deeply"},
+        {LR"(source="deep.xml")", L"Elements nested too deeply"},
+        // However many documents the counts would multiply to, the reading stops.
+        {LR"(source="&lt;Window&gt;&lt;Control/&gt;&lt;/Window&gt;" count="2000")",
+         L"Too many included documents"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::string(c.include, c.include + std::wcslen(c.include)));
+        CWindowManagerUI manager;
+        CLayoutBuilder builder;
+        const std::wstring layout = std::wstring(LR"(<Window><VerticalLayout><Label/><Include )") +
+                                    c.include + L"/></VerticalLayout></Window>";
+        EXPECT_EQ(builder.Create(layout, {}, nullptr, &manager), nullptr);
+        EXPECT_EQ(builder.ErrorMessage(), c.message);
+
+        // Built into a parent, a failed load leaves the parent as it was.
+        CVerticalLayoutUI parent;
+        EXPECT_EQ(CLayoutBuilder().Create(layout, {}, nullptr, &manager, parent), nullptr);
+        EXPECT_EQ(parent.GetCount(), 0);
     }
 }
 
@@ -198,7 +320,8 @@ TEST(BoxLayout, SharesTheRestAmongChildrenWithoutASize) {
 }
 
 TEST(TabLayout, ShowsTheFirstPageAndSelectsByIndex) {
-    auto root = Build(LR"(<Window><TabLayout><Control name="a"/><Control name="b"/><Control name="c"/><Control name="d"/></TabLayout></Window>)");
+    auto root = Build(
+        LR"(<Window><TabLayout><Control name="a"/><Control name="b"/><Control name="c"/><Control name="d"/></TabLayout></Window>)");
     auto* tabs = static_cast<CTabLayoutUI*>(root->GetInterface(L"TabLayout"));
     ASSERT_NE(tabs, nullptr);
     EXPECT_EQ(tabs->GetCurSel(), 0);

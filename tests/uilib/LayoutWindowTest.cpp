@@ -1,6 +1,7 @@
 #include "tests/uilib/LayoutWindow.h"
 
 #include "uilib/controls/CheckBoxUI.h"
+#include "uilib/controls/LabelUI.h"
 #include "uilib/controls/ProgressUI.h"
 #include "uilib/controls/TabLayoutUI.h"
 
@@ -44,6 +45,14 @@ Point Centre(CControlUI* control) {
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
+// The main window of the fixture skin, from the skin package embedded in the test program as the
+// installer's is.
+class PackagedBase : public CUiFrame {
+public:
+    PackagedBase() : CUiFrame(FrameParams{ResourceType::ZipResource, 147, {}, L"MainWnd.xml", L"MainWnd"}) {}
+};
+using Packaged = LayoutWindow::Recording<PackagedBase>;
+
 } // namespace
 
 TEST(LayoutWindowTest, OpensAtTheLayoutsSizeWithItsRoundedOutlineAndInitialisesOnce) {
@@ -74,7 +83,7 @@ TEST(LayoutWindowTest, TheCaptionDragsExceptOverButtons) {
     const Platform::WindowHandle hwnd = window.Open();
     auto hitAt = [&](Point point) {
         return Platform::SendWindowMessage(hwnd, Platform::Msg::kNcHitTest, 0,
-                                     Platform::PackPoint(window.Screen(point)));
+                                           Platform::PackPoint(window.Screen(point)));
     };
     EXPECT_EQ(hitAt(Centre(window.Find(L"title"))), Platform::HitTest::kCaption);
     EXPECT_EQ(hitAt({250, 10}), Platform::HitTest::kCaption); // the empty stretch of the title bar
@@ -191,7 +200,8 @@ TEST(LayoutWindowTest, AModalWindowDisablesItsOwnerAndReturnsTheCloseCode) {
     const Platform::WindowHandle codedWindow =
         coded.Create(ownerWindow, L"tip", Platform::Style::kPopup, 0, {600, 600, 610, 610});
     {
-        WhenFocused act(codedWindow, [&] { Platform::PostWindowMessage(codedWindow, Platform::Msg::kClose, 7); });
+        WhenFocused act(codedWindow,
+                        [&] { Platform::PostWindowMessage(codedWindow, Platform::Msg::kClose, 7); });
         EXPECT_EQ(coded.ShowModal(), 7u);
     }
 
@@ -430,4 +440,112 @@ TEST(LayoutWindowTest, CentringOverTheOwnerOrTheWorkAreaStaysInsideTheWorkArea) 
     EXPECT_EQ(Platform::GetWindowRect(alone.GetHWND()),
               (Platform::Rect{work.width() / 2 - 100, work.height() / 2 - 50, work.width() / 2 + 100,
                               work.height() / 2 + 50}));
+}
+
+TEST(LayoutWindowTest, TheFixtureSkinIncludesItsTitleBarAndRowsAndReadsMixedCaseAttributes) {
+    Packaged window;
+    const Platform::WindowHandle hwnd = window.Open(Platform::kNoWindow, 300, 200);
+    ASSERT_NE(hwnd, Platform::kNoWindow);
+    EXPECT_EQ(Platform::GetWindowRect(hwnd), (Platform::Rect{300, 200, 620, 400}));
+    ASSERT_TRUE(Platform::GetWindowRegion(hwnd).has_value());
+
+    // The included title bar stands where its "Include" was, with its document's defaults.
+    CControlUI* title = window.Find(L"title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetParent()->GetName(), L"titlebar");
+    EXPECT_EQ(static_cast<CLabelUI*>(title)->GetTextColor(), 0xFF203040u);
+    EXPECT_EQ(static_cast<CContainerUI*>(window.Find(L"rows")->GetInterface(L"Container"))->GetCount(), 3);
+    EXPECT_EQ(Platform::SendWindowMessage(hwnd, Platform::Msg::kNcHitTest, 0,
+                                          Platform::PackPoint(window.Screen(Centre(title)))),
+              Platform::HitTest::kCaption);
+
+    // "ShowShadow" "TRUE": the shadow, 6 around the window and shifted by 1, 1.
+    auto& display = LayoutWindow::Display();
+    ASSERT_TRUE(PumpUntil([&] { return display.shadowRect(hwnd).has_value(); }));
+    EXPECT_EQ(*display.shadowRect(hwnd), (Platform::Rect{295, 195, 627, 407}));
+}
+
+TEST(LayoutWindowTest, OpacityAndALayeredPictureBlendTheWindowOverWhatLiesBelow) {
+    Plain plain(LR"(<Window size="100,50" OPACITY="128" layeredopacity="10">
+        <VerticalLayout bkcolor="#FFFFFFFF"/></Window>)");
+    const Platform::WindowHandle plainWindow = plain.Open();
+    EXPECT_EQ(Platform::GetWindowBlend(plainWindow), (Platform::WindowBlend{128, false}));
+    EXPECT_EQ(LayoutWindow::Display().snapshot(plainWindow)->pixel(50, 25), 0x80808080u);
+
+    // Layered: the picture under the controls, with its own alpha, at the layered opacity.
+    Plain layered(
+        LR"(<Window size="100,50" opacity="128" LayeredImage="color='#80FF0000'" LayeredOpacity="200">
+        <HorizontalLayout><Control width="50" bkcolor="#FF00FF00"/><Control/></HorizontalLayout></Window>)");
+    const Platform::WindowHandle layeredWindow = layered.Open(Platform::kNoWindow, 300, 100);
+    EXPECT_EQ(Platform::GetWindowBlend(layeredWindow), (Platform::WindowBlend{200, true}));
+    auto faded = [](std::uint32_t pixel) {
+        std::uint32_t result = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            result |= (((pixel >> shift) & 0xFF) * 200 / 255) << shift;
+        return result;
+    };
+    const auto snapshot = LayoutWindow::Display().snapshot(layeredWindow);
+    EXPECT_EQ(snapshot->pixel(25, 25), faded(0xFF00FF00u)) << "a control over the picture";
+    EXPECT_EQ(snapshot->pixel(75, 25), faded(0x80800000u)) << "the picture alone, half see-through";
+}
+
+TEST(LayoutWindowTest, ANoActivateWindowNeverTakesTheKeyboard) {
+    Plain first(kDialog);
+    const Platform::WindowHandle firstWindow = first.Open(Platform::kNoWindow, 100, 100);
+    ASSERT_EQ(Platform::GetFocus(), firstWindow);
+    Plain tip(LR"(<Window size="200,100" NoActivate="true"><VerticalLayout>
+        <Button name="ok" text="ok"/></VerticalLayout></Window>)");
+    tip.Open(Platform::kNoWindow, 600, 100);
+    EXPECT_EQ(Platform::GetFocus(), firstWindow);
+
+    // Its buttons still click.
+    LayoutWindow::Display().click(tip.Screen(Centre(tip.Find(L"ok"))));
+    PumpReady();
+    EXPECT_EQ(tip.NotesOf(L"click").size(), 1u);
+    EXPECT_EQ(Platform::GetFocus(), firstWindow);
+    EXPECT_EQ(LayoutWindow::Display().focusedWindow(), firstWindow);
+}
+
+TEST(LayoutWindowTest, BordersSizeTheWindowWithinItsMinimumAndMaximum) {
+    Plain window(LR"(<Window size="200,100" sizebox="4,4,4,4" MinInfo="150,80" MaxInfo="300,160">
+        <VerticalLayout bkcolor="#FFFFFFFF"/></Window>)");
+    const Platform::WindowHandle hwnd = window.Open(Platform::kNoWindow, 100, 100);
+    auto& display = LayoutWindow::Display();
+    // Drags the bottom-right corner, 2 pixels inside the window, by the given travel.
+    auto dragCorner = [&](int dx, int dy) {
+        const Platform::Rect rect = Platform::GetWindowRect(hwnd);
+        display.movePointer({rect.right - 2, rect.bottom - 2});
+        display.pressButton();
+        PumpReady();
+        display.movePointer({rect.right - 2 + dx, rect.bottom - 2 + dy});
+        PumpReady();
+        display.releaseButton();
+        PumpReady();
+        return Platform::GetWindowRect(hwnd);
+    };
+    EXPECT_EQ(dragCorner(42, 22), (Platform::Rect{100, 100, 342, 222}));
+    EXPECT_EQ(dragCorner(500, 500), (Platform::Rect{100, 100, 400, 260})) << "no larger than \"maxinfo\"";
+    EXPECT_EQ(dragCorner(-200, -200), (Platform::Rect{100, 100, 250, 180})) << "no smaller than \"mininfo\"";
+
+    // Maximising takes the work area whatever the track sizes.
+    Platform::ShowWindow(hwnd, Platform::Show::kMaximize);
+    EXPECT_EQ(Platform::GetWindowRect(hwnd), Platform::GetWorkArea());
+}
+
+TEST(LayoutWindowTest, ShowDirtyFramesEveryRepaintedArea) {
+    Plain window(LR"(<Window size="100,50" ShowDirty="true"><VerticalLayout bkcolor="#FFFFFFFF"/></Window>)");
+    const Platform::WindowHandle hwnd = window.Open();
+    constexpr std::uint32_t kRed = 0xFFFF0000, kWhite = 0xFFFFFFFF;
+    const auto first = LayoutWindow::Display().snapshot(hwnd);
+    EXPECT_EQ(first->pixel(0, 0), kRed);
+    EXPECT_EQ(first->pixel(99, 49), kRed);
+    EXPECT_EQ(first->pixel(50, 25), kWhite);
+
+    Platform::InvalidateRect(hwnd, Platform::Rect{10, 10, 30, 20});
+    Platform::UpdateWindow(hwnd);
+    const auto second = LayoutWindow::Display().snapshot(hwnd);
+    EXPECT_EQ(second->pixel(10, 10), kRed);
+    EXPECT_EQ(second->pixel(29, 19), kRed);
+    EXPECT_EQ(second->pixel(20, 15), kWhite);
+    EXPECT_EQ(second->pixel(0, 0), kRed) << "the first paint's frame stays until its area paints again";
 }

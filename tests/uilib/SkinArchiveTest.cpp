@@ -56,12 +56,12 @@ TEST_F(SkinArchiveTest, PackedFolderReadsBackFileByFileWithoutDirectories) {
         EXPECT_EQ(entry.bytes, SkinFixture::FileBytes(onDisk)) << onDisk;
     }
     std::sort(paths.begin(), paths.end());
-    EXPECT_EQ(paths,
-              (std::vector<std::wstring>{L"mainWnd.xml", L"res/common/opaque.png", L"res/mainWnd/bg1.png"}));
+    EXPECT_EQ(paths, (std::vector<std::wstring>{L"dot.xml", L"mainWnd.xml", L"res/common/opaque.png",
+                                                L"res/mainWnd/bg1.png", L"titleBar.xml"}));
     // The packer stores the directories too, so the reader really had some to skip.
-    EXPECT_EQ(RawNames(m_Packed),
-              (std::vector<std::string>{"mainWnd.xml", "res/", "res/common/", "res/common/opaque.png",
-                                        "res/mainWnd/", "res/mainWnd/bg1.png"}));
+    EXPECT_EQ(RawNames(m_Packed), (std::vector<std::string>{"dot.xml", "mainWnd.xml", "res/", "res/common/",
+                                                            "res/common/opaque.png", "res/mainWnd/",
+                                                            "res/mainWnd/bg1.png", "titleBar.xml"}));
 
     // Packing is reproducible: the same folder gives the same bytes.
     EXPECT_EQ(SkinFixture::Pack(SkinFixture::Folder(), m_Dir.path() / "again.7z"), m_Packed);

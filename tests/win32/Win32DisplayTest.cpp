@@ -400,3 +400,35 @@ TEST_F(Win32DisplayTest, IconHasTheWindowsPixelsWithStraightAlpha) {
     EXPECT_EQ(straight[1], 0x8000FF00u);
     EXPECT_EQ(straight[2] >> 24, 0u);
 }
+
+TEST_F(Win32DisplayTest, BlendAndNoActivateAreTheSystemsLayeredAndNoActivateStyles) {
+    const WindowHandle window = create(L"BlendWnd", {100, 100, 300, 200});
+    ShowWindow(window, Show::kNoActivate);
+    auto exStyle = [&] { return ::GetWindowLongW(Native(window), GWL_EXSTYLE); };
+
+    SetWindowBlend(window, {128, false});
+    EXPECT_TRUE(exStyle() & WS_EX_LAYERED);
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    ASSERT_TRUE(::GetLayeredWindowAttributes(Native(window), nullptr, &alpha, &flags));
+    EXPECT_EQ(alpha, 128);
+    EXPECT_TRUE(flags & LWA_ALPHA);
+
+    // Per-pixel alpha: the pixels go to the system with their alpha, all of them at each paint.
+    SetWindowBlend(window, {200, true});
+    EXPECT_TRUE(exStyle() & WS_EX_LAYERED);
+    const PaintScope paint = BeginPaint(window);
+    ASSERT_NE(paint.surface, nullptr);
+    Canvas(*paint.surface).fillRect({0, 0, 200, 100}, 0x80800000);
+    EndPaint(window, paint);
+    EXPECT_TRUE(::IsWindowVisible(Native(window)));
+    EXPECT_EQ(SystemRect(Native(window)), (Rect{100, 100, 300, 200}));
+
+    SetWindowBlend(window, {});
+    EXPECT_FALSE(exStyle() & WS_EX_LAYERED);
+
+    SetWindowExStyle(window, ExStyle::kNoActivate);
+    EXPECT_TRUE(exStyle() & WS_EX_NOACTIVATE);
+    SetWindowExStyle(window, 0);
+    EXPECT_FALSE(exStyle() & WS_EX_NOACTIVATE);
+}

@@ -200,7 +200,8 @@ TEST(X11Window, MessagesFromAnotherThreadAndAnotherProgramArriveInOrder) {
     const Platform::WindowHandle handle = OpenShown(window);
     std::thread poster([handle] {
         for (int i = 1; i <= 20; ++i)
-            Platform::PostWindowMessage(handle, Platform::Msg::kUser + 1000, static_cast<Platform::WParam>(i));
+            Platform::PostWindowMessage(handle, Platform::Msg::kUser + 1000,
+                                        static_cast<Platform::WParam>(i));
     });
     std::string command;
     for (int i = 1; i <= 5; ++i)
@@ -349,6 +350,42 @@ TEST(X11Window, AShadowOnlyWithACompositorBehindTheWindowAndClickThrough) {
     ASSERT_EQ(RunWhilePumping(Xdotool("mousemove 299 150 click 1")), 0);
     EXPECT_TRUE(PumpUntil([&] { return below.NotesOf(L"click").size() == 1; }));
     (void)belowWindow;
+}
+
+TEST(X11Window, OpacityLayeredPixelsAndNoActivateReachTheServer) {
+    // The opacity the compositing manager applies, as another program reads it.
+    Plain faded(LR"(<Window size="200,100" opacity="128"><VerticalLayout bkcolor="#FFFFFFFF"/></Window>)");
+    const Platform::WindowHandle fadedWindow = OpenShown(faded, 100, 100);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(Observer(), Native(fadedWindow),
+                                 XInternAtom(Observer(), "_NET_WM_WINDOW_OPACITY", False), 0, 1, False,
+                                 XA_CARDINAL, &type, &format, &count, &after, &data),
+              Success);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(static_cast<unsigned long>(*reinterpret_cast<long*>(data)) & 0xFFFFFFFFu, 0x80808080u);
+    XFree(data);
+
+    // Per-pixel alpha takes a window of the 32-bit visual where a compositing manager shows it.
+    Plain layered(LR"(<Window size="200,100" layeredimage="color='#80FF0000'" noactivate="true">
+        <VerticalLayout><Button name="ok" height="40" bkcolor="#FF808080"/><Control/></VerticalLayout></Window>)");
+    const Platform::WindowHandle layeredWindow = OpenShown(layered, 400, 100);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(Observer(), Native(layeredWindow), &attributes));
+    EXPECT_EQ(attributes.depth, Server().desktop() == XServer::Desktop::Composited ? 32 : 24);
+    // Never activated: the window manager is asked not to give it the keyboard.
+    XWMHints* hints = XGetWMHints(Observer(), Native(layeredWindow));
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->flags & InputHint);
+    EXPECT_FALSE(hints->input);
+    XFree(hints);
+
+    // Made anew for its visual, it still takes clicks, and the keyboard stays where it was.
+    ASSERT_EQ(RunWhilePumping(Xdotool(MoveTo(layered, Centre(layered, L"ok")) + " click 1")), 0);
+    EXPECT_TRUE(PumpUntil([&] { return layered.NotesOf(L"click").size() == 1; }));
+    EXPECT_NE(Platform::GetFocus(), layeredWindow);
 }
 
 TEST(X11Window, BringingAWindowToTheFrontShowsItOverTheOther) {

@@ -184,14 +184,22 @@ Cursor HeadlessDisplay::cursor(WindowHandle window) const {
     return found ? found->cursor : Cursor::Arrow;
 }
 
+void HeadlessDisplay::setBlend(WindowHandle window, const WindowBlend& blend) {
+    std::lock_guard lock(m_Lock);
+    if (Window* found = find(window))
+        found->blend = blend;
+}
+
 std::unique_ptr<Surface> HeadlessDisplay::snapshot(WindowHandle window) const {
     std::optional<WindowRegion> region;
+    std::uint32_t opacity = 255;
     {
         std::lock_guard lock(m_Lock);
         const Window* found = find(window);
         if (!found)
             return nullptr;
         region = found->region;
+        opacity = found->blend.opacity;
     }
     const Surface* pixels = GetWindowPixels(window);
     if (!pixels)
@@ -204,6 +212,12 @@ std::unique_ptr<Surface> HeadlessDisplay::snapshot(WindowHandle window) const {
             for (int x = 0; x < copy->width(); ++x)
                 if (!region->contains({x, y}))
                     words[static_cast<size_t>(y) * copy->width() + x] = 0;
+    }
+    if (opacity != 255) {
+        // Premultiplied: every channel, alpha included, scales with the opacity.
+        std::uint8_t* bytes = copy->data();
+        for (size_t i = 0; i < static_cast<size_t>(copy->stride()) * copy->height(); ++i)
+            bytes[i] = static_cast<std::uint8_t>(bytes[i] * opacity / 255);
     }
     copy->markDirty();
     return copy;

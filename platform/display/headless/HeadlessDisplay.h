@@ -45,8 +45,8 @@ public:
     // Front to back.
     std::vector<WindowHandle> stackingOrder() const;
 
-    // What the window shows: its pixels with everything outside its region transparent. Null for
-    // a window this display does not know. Call on the windows' thread.
+    // What the window shows: its pixels with everything outside its region transparent, at the
+    // window's opacity. Null for a window this display does not know. Call on the windows' thread.
     std::unique_ptr<Surface> snapshot(WindowHandle window) const;
     // The same over its shadow, as a compositing desktop shows them: a picture of the smallest
     // rectangle holding both (`origin` receives its top-left corner on the screen).
@@ -68,6 +68,9 @@ public:
     void setIcon(WindowHandle, const ImageView&) override {}
     void setCursor(WindowHandle window, Cursor cursor) override;
     void setEnabled(WindowHandle window, bool enabled) override;
+    // Only the window system gives windows the keyboard here.
+    void setActivatable(WindowHandle, bool) override {}
+    void setBlend(WindowHandle window, const WindowBlend& blend) override;
     void minimise(WindowHandle window) override;
     void restore(WindowHandle window) override;
     void bringToFront(WindowHandle window) override;
@@ -95,6 +98,7 @@ private:
         bool enabled = true;
         Cursor cursor = Cursor::Arrow;
         std::optional<WindowRegion> region;
+        WindowBlend blend;
     };
     struct Shadow {
         Rect rect;

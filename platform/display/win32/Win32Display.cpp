@@ -377,6 +377,11 @@ void Win32Display::present(WindowHandle window, const Surface& pixels, const Rec
     Win32Window* found = m_Impl->find(window);
     if (!found || !::IsWindowVisible(found->hwnd))
         return;
+    // A window with per-pixel alpha is shown only through the system's blending, all of it at once.
+    if (found->blend.perPixelAlpha) {
+        UpdateLayeredPixels(found->hwnd, found->rect, pixels.view(), found->blend.opacity);
+        return;
+    }
     HDC dc = ::GetDC(found->hwnd);
     if (!dc)
         return;

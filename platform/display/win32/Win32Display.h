@@ -31,6 +31,8 @@ public:
     void setIcon(WindowHandle window, const ImageView& icon) override;
     void setCursor(WindowHandle window, Cursor cursor) override;
     void setEnabled(WindowHandle window, bool enabled) override;
+    void setActivatable(WindowHandle window, bool activatable) override;
+    void setBlend(WindowHandle window, const WindowBlend& blend) override;
     void minimise(WindowHandle window) override;
     void restore(WindowHandle window) override;
     void bringToFront(WindowHandle window) override;

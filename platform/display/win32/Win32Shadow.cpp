@@ -1,7 +1,6 @@
 #include "platform/display/win32/Win32State.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace Platform {
 
@@ -11,33 +10,6 @@ constexpr const wchar_t* kShadowClassName = L"TovaclipShadow";
 
 // Blended by the system from its own alpha, clicked through, kept off the taskbar and never activated.
 constexpr DWORD kShadowExStyle = WS_EX_LAYERED | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE;
-
-// Hands the premultiplied pixels (the byte order of a 32-bit BGRA bitmap) to the system, which
-// blends them over whatever lies below wherever the window goes from now on.
-void UpdatePixels(HWND hwnd, const Rect& rect, const ImageView& pixels) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = pixels.width;
-    info.bmiHeader.biHeight = -pixels.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap)
-        return;
-    std::memcpy(bits, pixels.pixels, static_cast<std::size_t>(pixels.width) * pixels.height * 4);
-    HDC memory = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = ::SelectObject(memory, bitmap);
-    POINT place{rect.left, rect.top};
-    SIZE size{pixels.width, pixels.height};
-    POINT origin{0, 0};
-    BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    ::UpdateLayeredWindow(hwnd, nullptr, &place, &size, memory, &origin, 0, &blend, ULW_ALPHA);
-    ::SelectObject(memory, previous);
-    ::DeleteDC(memory);
-    ::DeleteObject(bitmap);
-}
 
 } // namespace
 
@@ -58,7 +30,7 @@ void Win32Display::setShadow(WindowHandle owner, const Rect& rect, const ImageVi
     }
     shadow.rect = rect;
     if (pixels.pixels && pixels.width == rect.width() && pixels.height == rect.height() && !rect.isEmpty())
-        UpdatePixels(shadow.hwnd, rect, pixels);
+        UpdateLayeredPixels(shadow.hwnd, rect, pixels, 255);
     else
         ::SetWindowPos(shadow.hwnd, nullptr, rect.left, rect.top, width, height,
                        SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);

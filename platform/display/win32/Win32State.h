@@ -25,7 +25,12 @@ struct Win32Window {
     bool trackingLeave = false; // the system tells us once when the pointer leaves
     wchar_t highSurrogate = 0;  // the first half of a typed character whose second half is to come
     HICON icon = nullptr;
+    WindowBlend blend;
 };
+
+// Hands premultiplied pixels (the byte order of a 32-bit BGRA bitmap) to a layered window, which the
+// system blends over whatever lies below at `opacity`, placed at `rect` (of the pixels' size).
+void UpdateLayeredPixels(HWND hwnd, const Rect& rect, const ImageView& pixels, BYTE opacity);
 
 // A window's shadow: a layered window owned by the window, blended by the system from its pixels.
 struct Win32Shadow {

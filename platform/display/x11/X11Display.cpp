@@ -153,6 +153,7 @@ std::unique_ptr<X11Display> X11Display::Open() {
     a.clipboardProperty = Intern(display, "UILIB_CLIPBOARD");
     a.windowMessage = Intern(display, kWindowMessageAtom);
     a.compositingManager = Intern(display, ("_NET_WM_CM_S" + std::to_string(impl->screen)).c_str());
+    a.netWmWindowOpacity = Intern(display, "_NET_WM_WINDOW_OPACITY");
     XVisualInfo argb{};
     if (XMatchVisualInfo(display, impl->screen, 32, TrueColor, &argb)) {
         impl->argbVisual = argb.visual;
@@ -263,29 +264,39 @@ Rect X11Display::workArea() const {
 
 void X11Display::createWindow(WindowHandle window, const std::wstring& className, const Rect& rect,
                               WindowHandle owner, const std::wstring& title) {
-    ::Display* display = m_Impl->display;
+    X11Window& record = m_Impl->windows[window];
+    record.handle = window;
+    record.rect = rect;
+    record.className = className;
+    record.owner = owner;
+    record.title = title;
+    m_Impl->makeNative(record);
+}
+
+void X11Display::Impl::makeNative(X11Window& record) {
     XSetWindowAttributes attributes{};
-    attributes.background_pixel = BlackPixel(display, m_Impl->screen);
+    attributes.background_pixel = record.argb ? 0 : BlackPixel(display, screen);
+    attributes.border_pixel = 0;
+    attributes.colormap = argbColormap;
     attributes.bit_gravity = NorthWestGravity;
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                             EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
                             StructureNotifyMask | FocusChangeMask | PropertyChangeMask;
-    const Window xid = XCreateWindow(display, m_Impl->root, rect.left, rect.top, std::max(rect.width(), 1),
-                                     std::max(rect.height(), 1), 0, CopyFromParent, InputOutput,
-                                     CopyFromParent, CWBackPixel | CWBitGravity | CWEventMask, &attributes);
-    const Atoms& atoms = m_Impl->atoms;
+    // A window of the 32-bit visual needs its own colormap and border.
+    const unsigned long mask =
+        CWBackPixel | CWBitGravity | CWEventMask | (record.argb ? CWBorderPixel | CWColormap : 0);
+    const Rect& rect = record.rect;
+    const Window xid =
+        XCreateWindow(display, root, rect.left, rect.top, std::max(rect.width(), 1),
+                      std::max(rect.height(), 1), 0, record.argb ? 32 : CopyFromParent, InputOutput,
+                      record.argb ? argbVisual : CopyFromParent, mask, &attributes);
     XSetWMProtocols(display, xid, const_cast<Atom*>(&atoms.wmDeleteWindow), 1);
     RemoveDecorations(display, xid, atoms.motifWmHints);
-
-    XWMHints* hints = XAllocWMHints();
-    hints->flags = InputHint | StateHint;
-    hints->input = True;
-    hints->initial_state = NormalState;
-    XSetWMHints(display, xid, hints);
-    XFree(hints);
+    record.xid = xid;
+    applyInputHint(record);
     XClassHint* classHint = XAllocClassHint();
     // The instance names the window as the framework's class does; the class names the program.
-    std::string instance = ToUtf8(className.empty() ? L"Tovaclip" : className);
+    std::string instance = ToUtf8(record.className.empty() ? L"Tovaclip" : record.className);
     std::string program = "Tovaclip";
     classHint->res_name = instance.data();
     classHint->res_class = program.data();
@@ -295,25 +306,40 @@ void X11Display::createWindow(WindowHandle window, const std::wstring& className
     XChangeProperty(display, xid, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
 
-    X11Window* ownerWindow = m_Impl->find(owner);
+    X11Window* ownerWindow = find(record.owner);
     if (ownerWindow)
         XSetTransientForHint(display, xid, ownerWindow->xid);
     const Atom type = ownerWindow ? atoms.netWmWindowTypeDialog : atoms.netWmWindowTypeNormal;
     XChangeProperty(display, xid, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&type), 1);
 
-    X11Window& record = m_Impl->windows[window];
-    record.handle = window;
-    record.xid = xid;
-    record.rect = rect;
-    m_Impl->setPlacementHints(record);
-    if (m_Impl->inputMethod)
-        record.inputContext =
-            XCreateIC(m_Impl->inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
-                      xid, XNFocusWindow, xid, nullptr);
-    setTitle(window, title);
-    XDefineCursor(display, xid, m_Impl->cursors[0]);
+    setPlacementHints(record);
+    if (inputMethod)
+        record.inputContext = XCreateIC(inputMethod, XNInputStyle, XIMPreeditNothing | XIMStatusNothing,
+                                        XNClientWindow, xid, XNFocusWindow, xid, nullptr);
+    const std::string title = ToUtf8(record.title);
+    XChangeProperty(display, xid, atoms.netWmName, atoms.utf8String, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    // The classic name too, in the encoding the text needs (not Latin-1 bytes that merely look alike).
+    Xutf8SetWMProperties(display, xid, title.c_str(), title.c_str(), nullptr, 0, nullptr, nullptr, nullptr);
+    if (!record.icon.empty())
+        XChangeProperty(display, xid, atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(record.icon.data()),
+                        static_cast<int>(record.icon.size()));
+    XDefineCursor(display, xid, cursors[static_cast<int>(record.cursor)]);
+    applyRegion(record);
+    applyOpacity(record);
     XFlush(display);
+}
+
+void X11Display::Impl::applyInputHint(const X11Window& window) {
+    // A window that is never activated asks the window manager not to give it the keyboard.
+    XWMHints* hints = XAllocWMHints();
+    hints->flags = InputHint | StateHint;
+    hints->input = window.activatable ? True : False;
+    hints->initial_state = NormalState;
+    XSetWMHints(display, window.xid, hints);
+    XFree(hints);
 }
 
 void X11Display::destroyWindow(WindowHandle window) {
@@ -377,37 +403,43 @@ void X11Display::setRegion(WindowHandle window, const std::optional<WindowRegion
     X11Window* found = m_Impl->find(window);
     if (!found)
         return;
-    if (!region) {
-        XShapeCombineMask(m_Impl->display, found->xid, ShapeBounding, 0, 0, None, ShapeSet);
-        XFlush(m_Impl->display);
+    found->region = region;
+    m_Impl->applyRegion(*found);
+    XFlush(m_Impl->display);
+}
+
+void X11Display::Impl::applyRegion(const X11Window& window) {
+    if (!window.region) {
+        XShapeCombineMask(display, window.xid, ShapeBounding, 0, 0, None, ShapeSet);
         return;
     }
     // One rectangle per run of inside pixels on each row, within the window.
-    const int width = std::min(region->size.width, found->rect.width());
-    const int height = std::min(region->size.height, found->rect.height());
+    const WindowRegion& region = *window.region;
+    const int width = std::min(region.size.width, window.rect.width());
+    const int height = std::min(region.size.height, window.rect.height());
     std::vector<XRectangle> rectangles;
     for (int y = 0; y < height; ++y) {
         int x = 0;
         while (x < width) {
-            while (x < width && !region->contains({x, y}))
+            while (x < width && !region.contains({x, y}))
                 ++x;
             const int start = x;
-            while (x < width && region->contains({x, y}))
+            while (x < width && region.contains({x, y}))
                 ++x;
             if (x > start)
                 rectangles.push_back({static_cast<short>(start), static_cast<short>(y),
                                       static_cast<unsigned short>(x - start), 1});
         }
     }
-    XShapeCombineRectangles(m_Impl->display, found->xid, ShapeBounding, 0, 0, rectangles.data(),
+    XShapeCombineRectangles(display, window.xid, ShapeBounding, 0, 0, rectangles.data(),
                             static_cast<int>(rectangles.size()), ShapeSet, Unsorted);
-    XFlush(m_Impl->display);
 }
 
 void X11Display::setTitle(WindowHandle window, const std::wstring& title) {
     X11Window* found = m_Impl->find(window);
     if (!found)
         return;
+    found->title = title;
     const std::string utf8 = ToUtf8(title);
     XChangeProperty(m_Impl->display, found->xid, m_Impl->atoms.netWmName, m_Impl->atoms.utf8String, 8,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(utf8.data()),
@@ -427,6 +459,7 @@ void X11Display::setIcon(WindowHandle window, const ImageView& icon) {
         data.push_back(static_cast<long>(StraightAlpha(icon.pixels[i])));
     XChangeProperty(m_Impl->display, found->xid, m_Impl->atoms.netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+    found->icon = std::move(data);
     XFlush(m_Impl->display);
 }
 
@@ -434,6 +467,7 @@ void X11Display::setCursor(WindowHandle window, Cursor cursor) {
     X11Window* found = m_Impl->find(window);
     if (!found)
         return;
+    found->cursor = cursor;
     XDefineCursor(m_Impl->display, found->xid, m_Impl->cursors[static_cast<int>(cursor)]);
     XFlush(m_Impl->display);
 }
@@ -511,8 +545,9 @@ void X11Display::Impl::present(X11Window& window, const Surface& pixels, const R
     const Rect area = Intersect(dirty, {0, 0, pixels.width(), pixels.height()});
     if (area.isEmpty())
         return;
-    GC gc = DefaultGC(display, screen);
-    if (shm && !found->shmImage) {
+    // A window of the 32-bit visual takes 32-bit pictures through a GC of its own depth.
+    GC gc = found->argb ? XCreateGC(display, found->xid, 0, nullptr) : DefaultGC(display, screen);
+    if (shm && !found->argb && !found->shmImage) {
         XImage* image =
             XShmCreateImage(display, visual, 24, ZPixmap, nullptr, &found->shmInfo,
                             static_cast<unsigned>(pixels.width()), static_cast<unsigned>(pixels.height()));
@@ -557,7 +592,7 @@ void X11Display::Impl::present(X11Window& window, const Surface& pixels, const R
         image.bitmap_unit = 32;
         image.bitmap_bit_order = LSBFirst;
         image.bitmap_pad = 32;
-        image.depth = 24;
+        image.depth = found->argb ? 32 : 24;
         image.bytes_per_line = pixels.stride();
         image.bits_per_pixel = 32;
         image.red_mask = 0xFF0000;
@@ -567,6 +602,8 @@ void X11Display::Impl::present(X11Window& window, const Surface& pixels, const R
         XPutImage(display, found->xid, gc, &image, area.left, area.top, area.left, area.top,
                   static_cast<unsigned>(area.width()), static_cast<unsigned>(area.height()));
     }
+    if (found->argb)
+        XFreeGC(display, gc);
     XFlush(display);
 }
 

@@ -18,6 +18,16 @@ namespace Platform {
 struct X11Window {
     WindowHandle handle = kNoWindow;
     Window xid = 0;
+    // What the X window is made with, for making it again of another visual.
+    std::wstring className;
+    WindowHandle owner = kNoWindow;
+    std::wstring title;
+    std::optional<WindowRegion> region;
+    std::vector<long> icon; // the _NET_WM_ICON property, empty for none
+    Cursor cursor = Cursor::Arrow;
+    bool activatable = true;
+    std::uint8_t opacity = 255;
+    bool argb = false; // of the 32-bit visual: its pixels' alpha shows what lies below
     XIC inputContext = nullptr;
     Rect rect;               // as last asked for or reported, screen coordinates
     bool mapped = false;     // shown by us
@@ -44,6 +54,7 @@ struct Atoms {
     Atom netWmName, utf8String, netWmIcon, netWmPid, netActiveWindow, netWorkArea, netWmMoveResize;
     Atom netSupported, netSupportingWmCheck, netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog;
     Atom motifWmHints, clipboard, targets, clipboardProperty, windowMessage, compositingManager;
+    Atom netWmWindowOpacity;
 };
 
 struct X11Display::Impl {
@@ -66,6 +77,12 @@ struct X11Display::Impl {
     WindowHandle focus = kNoWindow;
 
     X11Window* find(WindowHandle window);
+    // Creates the X window of the record (of the 32-bit visual when `argb`) with every property the
+    // record says.
+    void makeNative(X11Window& window);
+    void applyRegion(const X11Window& window);
+    void applyOpacity(const X11Window& window);
+    void applyInputHint(const X11Window& window);
     X11Window* findNative(Window xid);
     bool wmSupports(Atom feature) const;
     void sendToRoot(Window window, Atom type, long a, long b, long c, long d, long e);
