@@ -1,16 +1,15 @@
 #include "utils/MessagePump.h"
+#include "utils/Stopwatch.h"
 
 #include "platform/window/WindowSystem.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <map>
 #include <memory>
 #include <vector>
 
 using namespace Platform;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -54,10 +53,11 @@ TEST_F(MessagePumpTest, DispatchesForMoreThanATenthOfASecondThenReturnsTrue) {
     const WindowHandle window = open(counter);
     ASSERT_TRUE(SetTimer(window, 1, 10)); // keeps messages coming
     ASSERT_TRUE(PostWindowMessage(window, Msg::kUser));
+    // Measured with the pump's own clock: the system's tick may be coarser than a millisecond.
     for (WindowHandle watched : {window, kNoWindow}) {
-        const auto start = std::chrono::steady_clock::now();
+        const uint32_t start = Utils::TickCount();
         EXPECT_TRUE(Utils::PumpMessages(watched));
-        EXPECT_GT(std::chrono::steady_clock::now() - start, 100ms);
+        EXPECT_GT(Utils::TickCount() - start, 100u);
     }
     EXPECT_EQ(counter.received[Msg::kUser], 1);
     EXPECT_GE(counter.received[Msg::kTimer], 2);
@@ -106,10 +106,11 @@ TEST_F(MessagePumpTest, WithNothingToDispatchItReturnsWhenItsTimeIsUp) {
     const WindowHandle window = open(counter);
     // Only this late timer would end a wait without limit: the pump must return before it fires.
     ASSERT_TRUE(SetTimer(window, 1, 3000));
+    // Measured with the pump's own clock: the system's tick may be coarser than a millisecond.
     for (WindowHandle watched : {window, kNoWindow}) {
-        const auto start = std::chrono::steady_clock::now();
+        const uint32_t start = Utils::TickCount();
         EXPECT_TRUE(Utils::PumpMessages(watched));
-        EXPECT_GT(std::chrono::steady_clock::now() - start, 100ms);
+        EXPECT_GT(Utils::TickCount() - start, 100u);
     }
     EXPECT_EQ(counter.received[Msg::kTimer], 0) << "the pump waited for the next message";
     KillTimer(window, 1);

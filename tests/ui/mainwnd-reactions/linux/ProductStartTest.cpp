@@ -1,3 +1,5 @@
+// The product here is a shell script that leaves a mark: a Linux program. On Windows the finished
+// page's button starting the product is shown end to end (tests/windows/window-install.sh).
 #include "tests/support/TestSupport.h"
 #include "tests/uilib/LayoutWindow.h"
 #include "ui/MainWnd.h"
