@@ -85,10 +85,10 @@ grep -q $'^2003\t' "$work/run-second.lines" || fail "the second run did not repo
 [ -f "$install_dir/Tovaclip.exe" ] || fail "the product is gone after the update"
 [ "$(value InstallPath)" = "$install_path" ] || fail "the update moved the installation"
 
-# An address with "${ROUTE}" on Windows XP: the server has the package on the old systems' route alone.
-mkdir -p "$work/www/download_silent_xp"
-cp "$work/www/TovaclipSetupPackage.exe" "$work/www/download_silent_xp/"
-url="http://127.0.0.1:$port/\${ROUTE}/TovaclipSetupPackage.exe"
+# An address with "${ROUTE}" on Windows XP: the server has the package under the old systems' route
+# alone.
+cp "$work/www/TovaclipSetupPackage.exe" "$work/www/download_silent_xp.exe"
+url="http://127.0.0.1:$port/\${ROUTE}.exe"
 wine reg add "$version_key" /v Version /d winxp /f >/dev/null 2>&1 || fail "Wine took no Windows version"
 run xp
 grep -q $'^2003\t' "$work/run-xp.lines" || fail "the run on Windows XP did not install from the old systems' route"
