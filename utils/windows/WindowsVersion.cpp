@@ -71,41 +71,18 @@ std::wstring VersionName(const WindowsVersion& version) {
 }
 
 std::wstring ReportedVersionName(const WindowsVersion& version, bool is64Bit) {
-    switch (version.major) {
-    case 5:
-        switch (version.minor) {
-        case 0:
-            return L"2K";
-        case 1:
-            return L"XP";
-        case 2:
-            if (is64Bit)
-                return L"XP64";
-            return version.secondReleaseServer ? L"Server 2003 R2" : L"Server 2003";
-        default:
-            return L"XP+";
-        }
-    case 6:
-        switch (version.minor) {
-        case 0:
-            return is64Bit ? L"Vista64" : L"Vista";
-        case 1:
-            return is64Bit ? L"7" : L"7-32";
-        case 2:
-            return is64Bit ? L"8" : L"8-32";
-        case 3:
-            return L"8.1";
-        default:
-            return L"8.1+";
-        }
-    case 10:
-        // Windows 11 still calls itself 10.0; its builds start at 22000.
-        if (version.minor != 0)
-            return L"11+";
-        return version.build >= 22000 ? L"11" : L"10";
-    default:
-        return unnamedVersion(version);
-    }
+    // The reports name a version as the route does, apart from the systems' width where the route does
+    // not care (XP64, Vista64, 7-32, 8-32) and Windows 11, which still calls itself 10.0; its builds
+    // start at 22000.
+    if (version.major == 5 && version.minor == 2 && is64Bit)
+        return L"XP64";
+    if (version.major == 6 && version.minor == 0)
+        return is64Bit ? L"Vista64" : L"Vista";
+    if (version.major == 6 && (version.minor == 1 || version.minor == 2))
+        return VersionName(version) + (is64Bit ? L"" : L"-32");
+    if (version.major == 10)
+        return version.minor != 0 ? L"11+" : version.build >= 22000 ? L"11" : L"10";
+    return VersionName(version);
 }
 
 } // namespace Utils
