@@ -1,5 +1,6 @@
 #include "config/InstallerConfig.h"
 
+#include "config/DownloadRoute.h"
 #include "config/NumberText.h"
 #include "platform/KnownFolders.h"
 #include "platform/ProfileFile.h"
@@ -7,7 +8,6 @@
 #include "utils/SystemIdentity.h"
 #include "utils/TextConversion.h"
 
-#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <map>
@@ -16,18 +16,11 @@
 namespace {
 
 constexpr size_t kValueBuffer = 260;
-constexpr int kProductNumber = 639;
-// Products that publish a separate package for 64-bit systems.
-constexpr int kProductsWith64BitPackage[] = {267, 385, 257, 335, 318};
 
 std::wstring routeForThisSystem() {
     std::wstring family, name;
     Utils::GetOsVersionName(family, name);
-    if (name.find(L"XP") != std::wstring::npos)
-        return L"download_silent_xp";
-    bool has64BitPackage =
-        std::ranges::find(kProductsWith64BitPackage, kProductNumber) != std::end(kProductsWith64BitPackage);
-    return has64BitPackage && Utils::Is64BitSystem() ? L"download_silent_64" : L"download_silent";
+    return DownloadRoute(name, Utils::Is64BitSystem());
 }
 
 // The download's share of the progress bar: a number from 0 to 1. Anything else would show

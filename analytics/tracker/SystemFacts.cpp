@@ -7,9 +7,9 @@
 namespace quxin::tracking {
 
 OsName operatingSystemName() {
-    std::wstring family, name;
-    Utils::GetOsVersionName(family, name);
-    return {Platform::ToUtf8(family), Platform::ToUtf8(name)};
+    std::wstring family, version;
+    Utils::GetReportedOsVersion(family, version);
+    return {Platform::ToUtf8(family), Platform::ToUtf8(version)};
 }
 
 std::string userAgent() {

@@ -7,12 +7,12 @@
 namespace quxin::tracking {
 
 struct OsName {
-    std::string name;    // "Linux"
-    std::string version; // for example "Debian GNU/Linux 12"
+    std::string name;    // "Linux", "Windows"
+    std::string version; // for example "Debian GNU/Linux 12", "10", "7-32"
 };
 OsName operatingSystemName();
 
-// "Mozilla/5.0(Linux <version>; X11; <machine>;)", on Windows "Mozilla/5.0(Windows <version>; Win64;)"
+// "Mozilla/5.0(Linux <version>; X11; <machine>;)"; on Windows for example "Mozilla/5.0(Windows 10; Win64;)"
 std::string userAgent();
 
 struct LocaleTriple {

@@ -4,6 +4,7 @@
 struct SystemExpectations {
     const char* platform;  // qx_app_platform and $os
     const char* sdk;       // qx_sdk
+    const char* osVersion; // a pattern the whole $os_version matches
     const char* userAgent; // a pattern the whole $user_agent matches
 };
 

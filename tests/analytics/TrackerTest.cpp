@@ -137,7 +137,8 @@ TEST_F(TrackerTest, PresetsDescribeThisSystem) {
                                                           {"$lib", "cpp"},
                                                           {"$lib_version", "0.9"}})
         EXPECT_EQ(p[key].asString(), value) << key;
-    EXPECT_FALSE(p["$os_version"].asString().empty());
+    EXPECT_TRUE(std::regex_match(p["$os_version"].asString(), std::regex(kThisSystem.osVersion)))
+        << p["$os_version"].asString();
     EXPECT_TRUE(p["$screen_width"].isInt() && p["$screen_width"].asInt() == 0);
     EXPECT_TRUE(p["$screen_height"].isInt());
     EXPECT_FALSE(p.isMember("qx_dlapp_version")) << "only when given";

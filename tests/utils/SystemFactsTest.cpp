@@ -79,6 +79,22 @@ TEST(Network, ConnectivityStatesMapToFlagsAndVerdicts) {
         EXPECT_EQ(Utils::NetworkStateFromConnectivity(c.connectivity), c.expected);
 }
 
+// Windows asks for the flags and then whether the Internet is reached; a question that failed
+// answers 0 and false.
+TEST(Network, NoFlagsMeanOfflineWhateverTheInternetAnswer) {
+    struct Case {
+        uint32_t flags;
+        bool internet;
+        uint32_t expected;
+    } cases[] = {
+        {0, true, 0x10000},     {0, false, 0x10000},    {0x440, true, 0x440},
+        {0x40, false, 0x20040}, {0x20, false, 0x20020},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utils::NetworkStateFromFlags(c.flags, c.internet), c.expected)
+            << c.flags << " " << c.internet;
+}
+
 TEST(Integrity, FileMd5ReadsTheWholeFile) {
     TempDir dir;
     struct Case {

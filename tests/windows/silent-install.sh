@@ -3,18 +3,23 @@
 # The Windows installer end to end under Wine, without its window: the Linux download server serves
 # the Windows sample package, `TovaclipSetup.exe -silent=true` installs it into the Wine prefix
 # (WINEPREFIX, else one in the Windows bin dir's build folder), the registry holds the installation,
-# and a second run updates it through the copied uninstaller. Exits non-zero at the first check that fails, saying which.
+# and a second run updates it through the copied uninstaller; a third, with Wine telling the installer
+# it runs on Windows XP, takes the old systems' download route. Exits non-zero at the first check that
+# fails, saying which.
 set -euo pipefail
 windows_bin="$(cd "$1" && pwd)"
 linux_bin="$(cd "$2" && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$(dirname "$windows_bin")/wine}"
 export WINEDEBUG=-all
 key='HKCU\Software\QuXinSoft\Tovaclip'
+# Wine's setting of the Windows version it reports to one program.
+version_key='HKCU\Software\Wine\AppDefaults\TovaclipSetup.exe'
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovaclip-wine.XXXXXX")
 server_pid=""
 cleanup() {
     if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null; fi
+    wine reg delete "$version_key" /f >/dev/null 2>&1 || true
     wineserver -k 2>/dev/null || true
     [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"
 }
@@ -79,4 +84,12 @@ first_event=$(awk -F '\t' '$1 ~ /^[0-9]+$/ && $1 != 1002 && $1 != 2002 && $1 != 
 grep -q $'^2003\t' "$work/run-second.lines" || fail "the second run did not report a finished installation"
 [ -f "$install_dir/Tovaclip.exe" ] || fail "the product is gone after the update"
 [ "$(value InstallPath)" = "$install_path" ] || fail "the update moved the installation"
-echo "silent-install: installed into $install_path and updated it through $uninstaller"
+
+# An address with "${ROUTE}" on Windows XP: the server has the package under the old systems' route
+# alone.
+cp "$work/www/TovaclipSetupPackage.exe" "$work/www/download_silent_xp.exe"
+url="http://127.0.0.1:$port/\${ROUTE}.exe"
+wine reg add "$version_key" /v Version /d winxp /f >/dev/null 2>&1 || fail "Wine took no Windows version"
+run xp
+grep -q $'^2003\t' "$work/run-xp.lines" || fail "the run on Windows XP did not install from the old systems' route"
+echo "silent-install: installed into $install_path, updated it through $uninstaller, and again on Windows XP"

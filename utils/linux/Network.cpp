@@ -27,7 +27,7 @@ std::optional<uint32_t> askNetworkManager() {
 
 } // namespace
 
-uint32_t CheckNetwork() {
+uint32_t AskNetworkState() {
     return NetworkStateFromConnectivity(askNetworkManager());
 }
 

@@ -44,6 +44,10 @@ void GetOsVersionName(std::wstring& family, std::wstring& name) {
     name = Platform::FromUtf8(text);
 }
 
+void GetReportedOsVersion(std::wstring& family, std::wstring& version) {
+    GetOsVersionName(family, version);
+}
+
 bool Is64BitSystem() {
     utsname info{};
     if (uname(&info) != 0)

@@ -3,11 +3,11 @@
 #include <windows.h>
 
 #include <memory>
+#include <string_view>
 #include <tlhelp32.h>
 
 namespace Utils {
 
-// Executable file names ignore case on Windows, as the file system does.
 uint32_t FindProcessByName(const std::wstring& exeFileName) {
     if (exeFileName.empty())
         return 0;
@@ -19,10 +19,12 @@ uint32_t FindProcessByName(const std::wstring& exeFileName) {
     }
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
-         more = Process32NextW(snapshot.get(), &entry)) {
-        if (CompareStringOrdinal(entry.szExeFile, -1, exeFileName.c_str(),
-                                 static_cast<int>(exeFileName.size()), TRUE) == CSTR_EQUAL)
+    // The first entry is the system's idle process, never a program of ours.
+    if (!Process32FirstW(snapshot.get(), &entry))
+        return 0;
+    while (Process32NextW(snapshot.get(), &entry)) {
+        // Compared as written, case included: "tovaclip.exe" is not the product's "Tovaclip.exe".
+        if (std::wstring_view(entry.szExeFile) == exeFileName)
             return entry.th32ProcessID;
     }
     return 0;

@@ -1,34 +1,19 @@
 #include "utils/SystemIdentity.h"
 
+#include "utils/windows/WindowsVersion.h"
+
 #include <windows.h>
 
 namespace Utils {
-namespace {
-
-using VersionQuery = LONG(WINAPI*)(OSVERSIONINFOW*);
-
-// The system's own version numbers: RtlGetVersion tells the truth, where GetVersionEx reports the
-// version the program's manifest claims to know.
-OSVERSIONINFOW systemVersion() {
-    OSVERSIONINFOW version{};
-    version.dwOSVersionInfoSize = sizeof version;
-    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    auto query =
-        ntdll
-            ? reinterpret_cast<VersionQuery>(reinterpret_cast<void*>(GetProcAddress(ntdll, "RtlGetVersion")))
-            : nullptr;
-    if (!query || query(&version) != 0)
-        version = {};
-    return version;
-}
-
-} // namespace
 
 void GetOsVersionName(std::wstring& family, std::wstring& name) {
     family = L"Windows";
-    const OSVERSIONINFOW version = systemVersion();
-    name = L"Windows " + std::to_wstring(version.dwMajorVersion) + L"." +
-           std::to_wstring(version.dwMinorVersion) + L"." + std::to_wstring(version.dwBuildNumber);
+    name = VersionName(RunningWindowsVersion());
+}
+
+void GetReportedOsVersion(std::wstring& family, std::wstring& version) {
+    family = L"Windows";
+    version = ReportedVersionName(RunningWindowsVersion(), Is64BitSystem());
 }
 
 bool Is64BitSystem() {

@@ -1,3 +1,3 @@
 #include "tests/analytics/SystemExpectations.h"
 
-const SystemExpectations kThisSystem = {"Linux", "LinuxCPP", R"(Mozilla/5\.0\(Linux .+; X11; .+;\))"};
+const SystemExpectations kThisSystem = {"Linux", "LinuxCPP", ".+", R"(Mozilla/5\.0\(Linux .+; X11; .+;\))"};

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 // A copy of the system's ping under a name of this run's own, pinging long enough to be looked for.
-TEST(ProcessFinder, FindsARunningProgramByItsFileNameIgnoringCase) {
+TEST(ProcessFinder, FindsARunningProgramByItsExactFileName) {
     TestSupport::TempDir dir;
     // Unique per test run, so a concurrent run cannot answer for us.
     const std::wstring name = L"TovaPinger" + std::to_wstring(GetCurrentProcessId()) + L".exe";
@@ -22,10 +22,10 @@ TEST(ProcessFinder, FindsARunningProgramByItsFileNameIgnoringCase) {
     const uint32_t pid = process.ProcessId();
 
     EXPECT_EQ(Utils::FindProcessByName(name), pid);
-    EXPECT_EQ(Utils::FindProcessByName(L"tovapinger" + std::to_wstring(GetCurrentProcessId()) + L".EXE"), pid)
-        << "file names ignore case here";
+    // The system would start the program under either spelling; the finder takes only its own.
+    const std::wstring otherCase = L"tovapinger" + std::to_wstring(GetCurrentProcessId()) + L".EXE";
     for (const std::wstring& other :
-         {name.substr(0, name.size() - 4), name.substr(1), name + L"x", program.wstring(),
+         {otherCase, name.substr(0, name.size() - 4), name.substr(1), name + L"x", program.wstring(),
           std::wstring(L"tovaclip-absent-program.exe"), std::wstring()})
         EXPECT_EQ(Utils::FindProcessByName(other), 0u) << Platform::ToUtf8(other);
 
