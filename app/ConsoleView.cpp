@@ -1,6 +1,7 @@
 #include "app/ConsoleView.h"
 
 #include "install/InstallSession.h"
+#include "install/InstallTexts.h"
 #include "platform/StandardOutput.h"
 #include "platform/TextCodec.h"
 
@@ -8,10 +9,6 @@
 #include <cstdio>
 
 namespace {
-
-// The texts of the window the installer shows after a failed download ("NetworkTipWnd.xml").
-constexpr wchar_t kDownloadFailedCaption[] = L"温馨提示";
-constexpr wchar_t kDownloadFailedText[] = L"当前网络环境较差，请在网络通畅时进行重试";
 
 // One record per line, its fields split by tabs: line breaks and tabs inside a text are written as
 // \r, \n and \t, and a backslash as \\, so that every text reads back exactly.
@@ -66,7 +63,7 @@ void ConsoleView::ShowMessage(MessageBox, const std::wstring& caption, const std
 }
 
 InstallView::DownloadFailedAnswer ConsoleView::AskAfterDownloadFailure(const std::wstring& cause) {
-    ShowMessage(MessageBox::Info, kDownloadFailedCaption, cause.empty() ? kDownloadFailedText : cause);
+    ShowMessage(MessageBox::Info, kCaptionTip, cause.empty() ? kTextDownloadFailed : cause);
     return DownloadFailedAnswer::Closed;
 }
 

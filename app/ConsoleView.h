@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/EventLoop.h"
+#include "install/InstallTexts.h"
 #include "install/InstallView.h"
-#include "install/OwnTexts.h"
 
 // The silent mode's view: no window, every event, message and progress update printed as one line on
 // standard output, questions answered as the unattended run needs, and the run ended with its outcome.
@@ -22,10 +22,10 @@ public:
     EarlierInstallAnswer AskAboutEarlierInstall() override { return EarlierInstallAnswer::InstallLatest; }
     // Prints the message the window shows; nobody is there to retry, so the run ends.
     DownloadFailedAnswer AskAfterDownloadFailure(const std::wstring& cause) override;
-    void ShowPage(int) override {}
+    void ShowPage(InstallPage) override {}
     void EnableInstallButton(bool) override {}
     void AttemptEnded(bool succeeded) override;
-    void SetTimer(int, uint32_t) override {}
+    void SetTimer(ViewTimer, uint32_t) override {}
     void PumpMessages() override {}
     void Close() override;
     // The texts the window would show (the low-disk refusal among them), from the same table.

@@ -5,6 +5,7 @@
 #include "app/WindowedRun.h"
 #include "config/InstallerConfig.h"
 #include "config/Reporting.h"
+#include "install/InstallTexts.h"
 #include "platform/CrashHandler.h"
 #include "platform/KnownFolders.h"
 #include "platform/LibrarySearch.h"
@@ -32,8 +33,7 @@ int main() {
 
     if (curl_global_init(CURL_GLOBAL_ALL) != CURLE_OK) {
         config.m_HttpReady = false;
-        ReportTask(L"libcurl初始化失败", L"", 0.0,
-                   {{L"AB", config.m_AbGroup}}); // no tracker yet: goes nowhere
+        ReportTask(kTaskHttpUnavailable, L"", 0.0); // no tracker yet: goes nowhere
     }
 
     Utils::NamedMutex instance(L"Installer_" + config.m_ProductKey);

@@ -31,20 +31,19 @@ bool HasReportSink() {
     return g_Sink != nullptr;
 }
 
-void ReportTask(const std::wstring& name, const std::wstring& reason, double elapsed,
-                const ReportProperties& properties) {
+void ReportTask(const std::wstring& name, const std::wstring& reason, double elapsed) {
     if (auto sink = activeSink())
-        sink->Task(name, reason, elapsed, properties);
+        sink->Task(name, reason, elapsed);
 }
 
-void ReportClick(const ReportProperties& properties, const std::wstring& name) {
+void ReportClick(const std::wstring& name) {
     if (auto sink = activeSink())
-        sink->Click(properties, name);
+        sink->Click(name);
 }
 
-void ReportView(const ReportProperties& properties) {
+void ReportView() {
     if (auto sink = activeSink())
-        sink->View(properties);
+        sink->View();
 }
 
 void ReportCrash() {

@@ -35,7 +35,12 @@ public:
     virtual void Start() = 0;
 };
 
-// The downloader of a download type: 3 the multi-part one, 2 the system one, any other value the
+// The three downloaders, by the number the settings choose them with ("DownloadType").
+enum class DownloadType { SingleTransfer = 1, System = 2, MultiPart = 3 };
+
+// The type a settings number chooses: 3 the multi-part one, 2 the system one, any other number the
 // single-transfer one.
-std::unique_ptr<CDownloader> CreateDownloader(int downloadType, ReportCallback callback,
+DownloadType DownloadTypeOf(int setting);
+
+std::unique_ptr<CDownloader> CreateDownloader(DownloadType type, ReportCallback callback,
                                               const std::wstring& url, const std::wstring& targetPath);

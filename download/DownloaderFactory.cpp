@@ -2,14 +2,26 @@
 #include "download/MTCurlDownloader.h"
 #include "download/WinDownloader.h"
 
-std::unique_ptr<CDownloader> CreateDownloader(int downloadType, ReportCallback callback,
-                                              const std::wstring& url, const std::wstring& targetPath) {
-    switch (downloadType) {
+DownloadType DownloadTypeOf(int setting) {
+    switch (setting) {
     case 2:
-        return std::make_unique<CWinDownloader>(std::move(callback), url, targetPath);
+        return DownloadType::System;
     case 3:
-        return std::make_unique<CMTCurlDownloader>(std::move(callback), url, targetPath);
+        return DownloadType::MultiPart;
     default:
-        return std::make_unique<CCurlDownloader>(std::move(callback), url, targetPath);
+        return DownloadType::SingleTransfer;
     }
+}
+
+std::unique_ptr<CDownloader> CreateDownloader(DownloadType type, ReportCallback callback,
+                                              const std::wstring& url, const std::wstring& targetPath) {
+    switch (type) {
+    case DownloadType::System:
+        return std::make_unique<CWinDownloader>(std::move(callback), url, targetPath);
+    case DownloadType::MultiPart:
+        return std::make_unique<CMTCurlDownloader>(std::move(callback), url, targetPath);
+    case DownloadType::SingleTransfer:
+        break;
+    }
+    return std::make_unique<CCurlDownloader>(std::move(callback), url, targetPath);
 }

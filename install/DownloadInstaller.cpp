@@ -78,7 +78,7 @@ void CDownloadInstaller::Start() {
     }
     if (!m_Downloader) {
         m_Downloader = CreateDownloader(
-            config.m_DownloadType,
+            DownloadTypeOf(config.m_DownloadType),
             [this](int32_t code, double value, const wchar_t* text) { onDownloadEvent(code, value, text); },
             m_Url, m_PackagePath);
     }

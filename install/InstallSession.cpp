@@ -5,6 +5,7 @@
 #include "install/FailureReport.h"
 #include "install/InstallCodes.h"
 #include "install/InstallDirectory.h"
+#include "install/InstallTexts.h"
 #include "install/ProgressText.h"
 #include "platform/KnownFolders.h"
 #include "platform/Shell.h"
@@ -17,26 +18,14 @@
 
 namespace {
 
-constexpr wchar_t kCaptionTip[] = L"温馨提示";
-constexpr wchar_t kCaptionMessage[] = L"消息";
-constexpr wchar_t kTextProductRunning[] = L"安装程序检测到Tovaclip\r\n正在运行，请退出程序后再安装";
-constexpr wchar_t kTextInvalidPath[] = L"无效路径";
-constexpr wchar_t kTextBadNetwork[] = L"当前网络环境较差，请在网络通畅时进行安装";
-constexpr wchar_t kTextInstallFailed[] = L"安装失败";
-constexpr wchar_t kMessageProxyRefused[] = L"代理服务器拒绝了连接，请检查代理设置";
-constexpr wchar_t kMessageProxyUnreachable[] = L"无法连接到代理服务器，请检查代理设置";
-constexpr wchar_t kTextProgressPatient[] = L"正在安装中:%d%%，请耐心等待...";
-constexpr wchar_t kTextProgress[] = L"正在安装中:%d%%，请稍候...";
-constexpr wchar_t kTextProgressReset[] = L"正在安装中:0%，请稍候...";
-constexpr int kLowDiskTextId = 104;
 constexpr float kPatienceSeconds = 60.0f;
 
 // What the user is told of a failed download's cause, when it is one they can act on.
 std::wstring downloadFailureCause(const std::wstring& failureText) {
     if (failureText == kTextProxyRefused)
-        return kMessageProxyRefused;
+        return kTextProxyRefusedMessage;
     if (failureText == kTextProxyUnreachable)
-        return kMessageProxyUnreachable;
+        return kTextProxyUnreachableMessage;
     return {};
 }
 
@@ -110,19 +99,19 @@ std::wstring CInstallSession::CustomDirectory(const std::wstring& fieldText) {
 }
 
 void CInstallSession::InstallDefault(bool agreementAccepted) {
-    ReportClick(properties(), L"立即安装");
+    ReportClick(kClickInstallDefault);
     if (agreementAccepted)
         StartInstall(DefaultDirectory(), true, true);
 }
 
 void CInstallSession::OpenCustomPage() {
-    ReportClick(properties(), L"自定义安装");
-    SelectPage(kCustomPage);
+    ReportClick(kClickCustomPage);
+    SelectPage(InstallPage::Custom);
 }
 
 void CInstallSession::InstallCustom(const std::wstring& fieldText, bool desktopShortcut,
                                     bool quickLaunchShortcut) {
-    ReportClick(properties(), L"自定义安装_立即安装");
+    ReportClick(kClickInstallCustom);
     m_CustomFieldText = fieldText;
     m_CustomDesktop = desktopShortcut;
     m_CustomQuickLaunch = quickLaunchShortcut;
@@ -134,7 +123,7 @@ void CInstallSession::OpenProduct() {
     if (m_OpeningProduct)
         return;
     m_OpeningProduct = true;
-    ReportClick(properties(), L"立即体验");
+    ReportClick(kClickOpenProduct);
     if (m_PostInstall.StartupStyle == kUserStartup)
         StartProduct(m_PostInstall, [this] { m_View.PumpMessages(); });
     m_View.Close();
@@ -162,7 +151,7 @@ void CInstallSession::StartInstall(const std::wstring& directory, bool desktopSh
     }
     if (static_cast<double>(m_FreeSpace(directory)) / Utils::kGiB < 1.0) {
         m_View.ShowMessage(InstallView::MessageBox::Warning, kCaptionTip,
-                           m_View.InterfaceText(kLowDiskTextId));
+                           m_View.InterfaceText(kLowDiskSpaceTextId));
         OnInstallNotification(false);
         return;
     }
@@ -188,7 +177,7 @@ void CInstallSession::StartInstall(const std::wstring& directory, bool desktopSh
 }
 
 void CInstallSession::OnNetworkChecked(uint32_t result) {
-    bool online = (result >> 16) == 0;
+    bool online = Utils::NetworkVerdictOf(result) == Utils::NetworkVerdict::Online;
     if (!online)
         m_View.ShowMessage(InstallView::MessageBox::Warning, kCaptionTip, kTextBadNetwork);
     OnInstallNotification(online);
@@ -197,8 +186,8 @@ void CInstallSession::OnNetworkChecked(uint32_t result) {
 void CInstallSession::OnInstallNotification(bool proceed) {
     if (proceed) {
         m_PageBeforeInstall = m_Page;
-        SelectPage(kProgressPage);
-        ReportView(properties());
+        SelectPage(InstallPage::Progress);
+        ReportView();
         m_DownloadInstaller->Start();
     } else {
         m_View.AttemptEnded(false);
@@ -210,10 +199,10 @@ void CInstallSession::OnDownloaderStartMessage() {
     if (m_DownloaderStartReported)
         return;
     m_DownloaderStartReported = true;
-    reportTask(L"下载器启动", L"", 0.0);
+    ReportTask(kTaskDownloaderStarted, L"", 0.0);
 }
 
-void CInstallSession::SelectPage(int page) {
+void CInstallSession::SelectPage(InstallPage page) {
     m_Page = page;
     m_View.ShowPage(page);
 }
@@ -229,19 +218,19 @@ void CInstallSession::OnInstallEvent(int32_t code, double value, const std::wstr
     case DL_CODE_START:
         OnDownloaderStartMessage(); // once per run, whichever comes first
         m_Stopwatch.Start();
-        reportTask(L"开始下载大包", L"", 0.0);
+        ReportTask(kTaskDownloadStarted, L"", 0.0);
         break;
     case DL_CODE_PROGRESS:
         showProgress(PercentOf(FractionOf(value) * config.m_DownloadScale));
         break;
     case DL_CODE_SUCCESS:
-        reportTask(L"大包下载完毕", L"", m_Stopwatch.Elapsed());
+        ReportTask(kTaskDownloadFinished, L"", m_Stopwatch.Elapsed());
         break;
     case DL_CODE_FAIL:
         onDownloadFailed(value, text);
         break;
     case DL_CODE_MD5:
-        reportTask(L"下载失败原因", ShortFailureText(value, text), 0.0);
+        ReportTask(kTaskDownloadFailure, ShortFailureText(value, text), 0.0);
         break;
     case IST_CODE_START:
         WriteHandOverFiles(m_PostInstall.InstallDir);
@@ -284,15 +273,16 @@ void CInstallSession::showProgress(int percent) {
 }
 
 void CInstallSession::onDownloadFailed(double value, const std::wstring& text) {
-    reportTask(L"下载失败原因", DownloadFailureText(value, text, m_DownloadInstaller->PackagePath()), 0.0);
+    ReportTask(kTaskDownloadFailure, DownloadFailureText(value, text, m_DownloadInstaller->PackagePath()),
+               0.0);
     InstallView::DownloadFailedAnswer answer = m_View.AskAfterDownloadFailure(downloadFailureCause(text));
     bool retrying = answer == InstallView::DownloadFailedAnswer::Retry;
     if (answer == InstallView::DownloadFailedAnswer::Later && m_HasEarlierInstall)
         m_View.Close();
-    int pageBefore = m_PageBeforeInstall;
-    if (retrying && pageBefore == kWelcomePage)
+    InstallPage pageBefore = m_PageBeforeInstall;
+    if (retrying && pageBefore == InstallPage::Welcome)
         StartInstall(DefaultDirectory(), true, true);
-    else if (retrying && pageBefore == kCustomPage)
+    else if (retrying && pageBefore == InstallPage::Custom)
         StartInstall(CustomDirectory(m_CustomFieldText), m_CustomDesktop, m_CustomQuickLaunch);
     SelectPage(pageBefore);
     if (!retrying)
@@ -300,29 +290,29 @@ void CInstallSession::onDownloadFailed(double value, const std::wstring& text) {
 }
 
 void CInstallSession::onInstallFinished() {
-    reportTask(L"安装成功", L"", m_Stopwatch.Elapsed());
+    ReportTask(kTaskInstallSucceeded, L"", m_Stopwatch.Elapsed());
     m_ShownPercent = 100;
-    SelectPage(kFinishedPage);
+    SelectPage(InstallPage::Finished);
     RegisterInstallation(m_PostInstall);
     WriteHandOverFiles(m_PostInstall.InstallDir);
     if (m_PostInstall.StartupStyle == kAutoStartup)
         StartProduct(m_PostInstall, [this] { m_View.PumpMessages(); });
     if (m_PostInstall.TopShowDelay != 0)
-        m_View.SetTimer(10, m_PostInstall.TopShowDelay);
+        m_View.SetTimer(ViewTimer::BringToFront, m_PostInstall.TopShowDelay);
     if (m_PostInstall.FinishCloseDelay != 0)
-        m_View.SetTimer(11, m_PostInstall.FinishCloseDelay);
+        m_View.SetTimer(ViewTimer::SelfClose, m_PostInstall.FinishCloseDelay);
     m_View.AttemptEnded(true);
 }
 
 void CInstallSession::onInstallFailed(double value, const std::wstring& text) {
-    reportTask(L"安装失败原因", ShortFailureText(value, text), 0.0);
+    ReportTask(kTaskInstallFailure, ShortFailureText(value, text), 0.0);
     m_View.ShowMessage(InstallView::MessageBox::Warning, kCaptionTip,
                        text.empty() ? kTextInstallFailed : text);
     if (m_ShownPercent >= 70) {
         m_ShownPercent = 0;
         m_View.ShowProgress(0, kTextProgressReset);
     }
-    SelectPage(kWelcomePage);
+    SelectPage(InstallPage::Welcome);
     m_View.AttemptEnded(false);
 }
 
@@ -336,12 +326,4 @@ void CInstallSession::onUninstallFailed() {
 
 void CInstallSession::showProductRunning() {
     m_View.ShowMessage(InstallView::MessageBox::Info, kCaptionTip, kTextProductRunning);
-}
-
-void CInstallSession::reportTask(const std::wstring& name, const std::wstring& reason, double elapsed) {
-    ReportTask(name, reason, elapsed, properties());
-}
-
-ReportProperties CInstallSession::properties() {
-    return {{L"AB", InstallerConfig::Instance().m_AbGroup}};
 }

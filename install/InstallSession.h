@@ -24,12 +24,6 @@ using FreeSpaceQuery = std::function<uint64_t(const std::wstring& directory)>;
 // answer are posted there.
 class CInstallSession {
 public:
-    // Pages of the installer: welcome, custom directory, progress, finished.
-    static constexpr int kWelcomePage = 0;
-    static constexpr int kCustomPage = 1;
-    static constexpr int kProgressPage = 2;
-    static constexpr int kFinishedPage = 3;
-
     CInstallSession(InstallView& view, SessionPoster post, FreeSpaceQuery freeSpace = FreeBytesFor);
     // Destroys the pipeline (which waits for its workers), then waits for the network check.
     ~CInstallSession();
@@ -65,10 +59,10 @@ public:
     // Another program's message that the downloader has started.
     void OnDownloaderStartMessage();
 
-    void SelectPage(int page);
-    int Page() const { return m_Page; }
+    void SelectPage(InstallPage page);
+    InstallPage Page() const { return m_Page; }
     // The installation cannot be abandoned while it runs.
-    bool CloseAllowed() const { return m_Page != kProgressPage; }
+    bool CloseAllowed() const { return m_Page != InstallPage::Progress; }
     bool InstallStarted() const { return m_InstallStarted; }
     const PostInstallValues& PostInstall() const { return m_PostInstall; }
 
@@ -78,9 +72,6 @@ private:
     void onInstallFinished();
     void onInstallFailed(double value, const std::wstring& text);
     void onUninstallFailed();
-    void reportTask(const std::wstring& name, const std::wstring& reason, double elapsed);
-    // The installer's test group, as every report carries it.
-    static ReportProperties properties();
     void postEvent(int32_t code, double value, const wchar_t* text);
     void showProductRunning();
 
@@ -94,8 +85,8 @@ private:
     AdminFacts m_AdminFacts;
     PostInstallValues m_PostInstall; // its directory is the current attempt's, replaced by the package's
     Utils::Stopwatch m_Stopwatch;
-    int m_Page{kWelcomePage};
-    int m_PageBeforeInstall{kWelcomePage};
+    InstallPage m_Page{InstallPage::Welcome};
+    InstallPage m_PageBeforeInstall{InstallPage::Welcome};
     double m_InstallShown{0.0};
     int m_ShownPercent{0};
     bool m_DownloaderStartReported{false};

@@ -3,6 +3,13 @@
 #include <cstdint>
 #include <string>
 
+// The installer's pages, in the order of the main window's page tabs.
+enum class InstallPage { Welcome = 0, Custom = 1, Progress = 2, Finished = 3 };
+inline constexpr int kInstallPageCount = 4;
+
+// The timers the session sets on its view once an installation has finished.
+enum class ViewTimer : unsigned { BringToFront = 10, SelfClose = 11 };
+
 // What an installer session shows. The main window draws it; the silent mode prints it.
 class InstallView {
 public:
@@ -20,13 +27,13 @@ public:
     // After a failed download: retry or not. `cause` replaces the window's own text when the failure
     // has a cause the user can act on (a proxy that refuses or cannot be reached); else it is empty.
     virtual DownloadFailedAnswer AskAfterDownloadFailure(const std::wstring& cause) = 0;
-    virtual void ShowPage(int page) = 0;
+    virtual void ShowPage(InstallPage page) = 0;
     // The install button is disabled while an attempt is being prepared.
     virtual void EnableInstallButton(bool enabled) = 0;
     // The end of an installation attempt: success, or a failure the user has been told about.
     virtual void AttemptEnded(bool succeeded) = 0;
-    // Timer 10 brings the window to the front after `delay` ms, timer 11 closes it.
-    virtual void SetTimer(int id, uint32_t delay) = 0;
+    // After `delay` ms: bring the window to the front, or close it.
+    virtual void SetTimer(ViewTimer timer, uint32_t delay) = 0;
     // Lets the view handle what is pending for about 100 ms (before a program is started).
     virtual void PumpMessages() = 0;
     virtual void Close() = 0;

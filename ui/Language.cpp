@@ -1,6 +1,6 @@
 #include "ui/Language.h"
 
-#include "install/OwnTexts.h"
+#include "install/InstallTexts.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextCodec.h"
 #include "platform/UserLocale.h"

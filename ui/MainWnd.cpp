@@ -1,6 +1,7 @@
 #include "ui/MainWnd.h"
 
 #include "config/InstallerConfig.h"
+#include "install/InstallCodes.h"
 #include "platform/FolderPicker.h"
 #include "platform/Shell.h"
 #include "platform/TextCodec.h"
@@ -8,6 +9,7 @@
 #include "ui/InstallerControls.h"
 #include "ui/Language.h"
 #include "ui/MessageBoxWnd.h"
+#include "ui/SequenceAnimation.h"
 #include "ui/SequenceLabelUI.h"
 #include "uilib/SkinResources.h"
 #include "uilib/WindowIcon.h"
@@ -21,30 +23,41 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace UiLib {
 
 namespace {
 
 constexpr int kIconResource = 145;
-constexpr unsigned kBringToFrontTimer = 10;
-constexpr unsigned kSelfCloseTimer = 11;
-constexpr unsigned kAnimationTimer = 2100;
 constexpr const wchar_t* kProductName = L"Tovaclip";
 constexpr const wchar_t* kFinishedBar = L"res\\mainWnd\\installPrg3.png";
 
+constexpr unsigned timerId(ViewTimer timer) {
+    return static_cast<unsigned>(timer);
+}
+
+// The page the main tab shows; none without the tab, or when the skin shows a page of its own.
+std::optional<InstallPage> shownPage(CTabLayoutUI* tab) {
+    const int index = tab ? tab->GetCurSel() : -1;
+    if (index < 0 || index >= kInstallPageCount)
+        return std::nullopt;
+    return static_cast<InstallPage>(index);
+}
+
 // The background of the window for each page.
-const wchar_t* PageBackground(int page) {
-    switch (page) {
-    case 1:
+const wchar_t* PageBackground(std::optional<InstallPage> page) {
+    switch (page.value_or(InstallPage::Welcome)) {
+    case InstallPage::Custom:
         return L"res\\mainWnd\\bg2.png";
-    case 2:
+    case InstallPage::Progress:
         return L"res\\mainWnd\\bg3.png";
-    case 3:
+    case InstallPage::Finished:
         return L"res\\mainWnd\\bg4.png";
-    default:
-        return L"res\\mainWnd\\bg1.png";
+    case InstallPage::Welcome:
+        break;
     }
+    return L"res\\mainWnd\\bg1.png";
 }
 
 } // namespace
@@ -172,12 +185,12 @@ void CMainWnd::Notify(NotifyMsg& msg) {
     } else if (msg.type == L"selectchanged") {
         OnSelectChanged(msg.sender);
     } else if (msg.type == L"timer" && msg.sender == root && root) {
-        if (msg.wParam == kBringToFrontTimer) {
+        if (msg.wParam == timerId(ViewTimer::BringToFront)) {
             Platform::SetForegroundWindow(m_hWnd);
-            m_Manager.KillTimer(root, kBringToFrontTimer);
-        } else if (msg.wParam == kSelfCloseTimer) {
+            m_Manager.KillTimer(root, timerId(ViewTimer::BringToFront));
+        } else if (msg.wParam == timerId(ViewTimer::SelfClose)) {
             Close();
-            m_Manager.KillTimer(root, kSelfCloseTimer);
+            m_Manager.KillTimer(root, timerId(ViewTimer::SelfClose));
         }
     }
     CUiFrame::Notify(msg);
@@ -200,13 +213,13 @@ void CMainWnd::OnClick(NotifyMsg& msg) {
     } else if (name == L"chDirBtn") {
         AskForFolder();
     } else if (name == L"backBtn") {
-        m_Session->SelectPage(CInstallSession::kWelcomePage);
+        m_Session->SelectPage(InstallPage::Welcome);
     } else if (name == L"treatyBtn") {
         // The agreement's address is not given: the row that shows it is hidden.
     } else if (name == L"openProduceBtn") {
         m_Session->OpenProduct();
     } else if (name == L"closebtn") {
-        if (m_Session->Page() == CInstallSession::kFinishedPage ||
+        if (m_Session->Page() == InstallPage::Finished ||
             CMessageBoxWnd::Show(m_hWnd, MessageBoxParams(kExitTipLayout)) == CMessageBoxWnd::kOk)
             Close();
     } else {
@@ -249,35 +262,35 @@ void CMainWnd::OnFolderAnswered(const std::optional<std::wstring>& folder) {
 }
 
 void CMainWnd::OnPageShown() {
-    const int page = m_MainTab ? m_MainTab->GetCurSel() : -1;
+    const std::optional<InstallPage> page = shownPage(m_MainTab);
     if (m_WinCtn) {
         m_WinCtn->SetBkImage(PageBackground(page));
         m_WinCtn->NeedUpdate();
     }
     if (m_TitleTab) {
         // Selecting the page already shown sends nothing, so this runs at most twice per change.
-        if (page == 0 || page == 1)
+        if (page == InstallPage::Welcome || page == InstallPage::Custom)
             m_TitleTab->SelectItem(1);
-        else if (page == 3)
+        else if (page == InstallPage::Finished)
             m_TitleTab->SelectItem(2);
-        else if (page != 2)
+        else if (page != InstallPage::Progress)
             m_TitleTab->SelectItem(0);
     }
     auto* animation = dynamic_cast<CSequenceLabelUI*>(m_ProgressAnLb);
-    if (page == 2 && animation)
+    if (page == InstallPage::Progress && animation)
         animation->Start();
-    if (page == 3) {
+    if (page == InstallPage::Finished) {
         if (animation)
-            m_Manager.KillTimer(animation, kAnimationTimer);
+            m_Manager.KillTimer(animation, kSequenceTimerId);
         if (auto* finished = dynamic_cast<CSequenceLabelUI*>(m_FinishedLbl))
             finished->Start();
     }
     if (m_TitleGroup)
-        m_TitleGroup->SetVisible(page != 2);
+        m_TitleGroup->SetVisible(page != InstallPage::Progress);
     if (m_InstallLogo)
-        m_InstallLogo->SetVisible(page == 2);
+        m_InstallLogo->SetVisible(page == InstallPage::Progress);
     if (m_BackBtn)
-        m_BackBtn->SetVisible(page == 1);
+        m_BackBtn->SetVisible(page == InstallPage::Custom);
 }
 
 void CMainWnd::OnSelectChanged(CControlUI* sender) {
@@ -306,8 +319,7 @@ void CMainWnd::OnSelectChanged(CControlUI* sender) {
 }
 
 void CMainWnd::ShowEvent(int32_t code, double, const std::wstring&) {
-    constexpr int32_t kInstallFinished = 2003;
-    if (code != kInstallFinished)
+    if (code != IST_CODE_SUCCESS)
         return;
     if (m_InstallPrg) {
         m_InstallPrg->SetValue(100);
@@ -363,9 +375,9 @@ InstallView::DownloadFailedAnswer CMainWnd::AskAfterDownloadFailure(const std::w
     }
 }
 
-void CMainWnd::ShowPage(int page) {
+void CMainWnd::ShowPage(InstallPage page) {
     if (m_MainTab)
-        m_MainTab->SelectItem(page);
+        m_MainTab->SelectItem(static_cast<int>(page));
 }
 
 void CMainWnd::EnableInstallButton(bool enabled) {
@@ -373,9 +385,9 @@ void CMainWnd::EnableInstallButton(bool enabled) {
         m_CustomeInstallBtn->SetEnabled(enabled);
 }
 
-void CMainWnd::SetTimer(int id, uint32_t delay) {
+void CMainWnd::SetTimer(ViewTimer timer, uint32_t delay) {
     if (CControlUI* root = m_Manager.GetRoot())
-        m_Manager.SetTimer(root, static_cast<unsigned>(id), delay);
+        m_Manager.SetTimer(root, timerId(timer), delay);
 }
 
 void CMainWnd::PumpMessages() {

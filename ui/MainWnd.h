@@ -71,10 +71,10 @@ private:
     void ShowMessage(MessageBox box, const std::wstring& caption, const std::wstring& text) override;
     EarlierInstallAnswer AskAboutEarlierInstall() override;
     DownloadFailedAnswer AskAfterDownloadFailure(const std::wstring& cause) override;
-    void ShowPage(int page) override;
+    void ShowPage(InstallPage page) override;
     void EnableInstallButton(bool enabled) override;
     void AttemptEnded(bool) override {}
-    void SetTimer(int id, uint32_t delay) override;
+    void SetTimer(ViewTimer timer, uint32_t delay) override;
     void PumpMessages() override;
     void Close() override;
     std::wstring ProgressFormat() override;

@@ -6,17 +6,37 @@ namespace Utils {
 
 uint32_t CheckNetwork() {
     const uint32_t state = AskNetworkState();
-    if (state >> 16 == kNetworkVerdictOffline)
+    const NetworkVerdict verdict = NetworkVerdictOf(state);
+    if (verdict == NetworkVerdict::Offline)
         UTILS_LOG(L"GetConnectivity %d\r\n", 0);
-    else if (state >> 16 == kNetworkVerdictNoInternet)
+    else if (verdict == NetworkVerdict::NoInternet)
         UTILS_LOG(L"get_IsConnectedToInternet:%d\r\n", 0);
     return state;
 }
 
+NetworkVerdict NetworkVerdictOf(uint32_t state) {
+    switch (state >> 16) {
+    case 0:
+        return NetworkVerdict::Online;
+    case 1:
+        return NetworkVerdict::Offline;
+    default:
+        return NetworkVerdict::NoInternet;
+    }
+}
+
+namespace {
+
+uint32_t withVerdict(NetworkVerdict verdict, uint32_t flags) {
+    return static_cast<uint32_t>(verdict) << 16 | flags;
+}
+
+} // namespace
+
 uint32_t NetworkStateFromFlags(uint32_t flags, bool connectedToInternet) {
     if (flags == 0)
-        return kNetworkVerdictOffline << 16;
-    return connectedToInternet ? flags : flags | kNetworkVerdictNoInternet << 16;
+        return withVerdict(NetworkVerdict::Offline, 0);
+    return withVerdict(connectedToInternet ? NetworkVerdict::Online : NetworkVerdict::NoInternet, flags);
 }
 
 uint32_t NetworkStateFromConnectivity(std::optional<uint32_t> connectivity) {

@@ -17,8 +17,15 @@ uint32_t AskNetworkState();
 
 inline constexpr uint32_t kNetworkFlagsInternet = 0x40;
 inline constexpr uint32_t kNetworkFlagsLocal = 0x20;
-inline constexpr uint32_t kNetworkVerdictOffline = 1;
-inline constexpr uint32_t kNetworkVerdictNoInternet = 2;
+
+// The verdict of a network state. "Online" also stands for "could not ask".
+enum class NetworkVerdict : uint32_t { Online = 0, Offline = 1, NoInternet = 2 };
+// A state's verdict; a verdict this build does not know reads as not online.
+NetworkVerdict NetworkVerdictOf(uint32_t state);
+// A state's connectivity flags.
+inline uint32_t NetworkFlagsOf(uint32_t state) {
+    return state & 0xFFFF;
+}
 
 // The value from the connectivity flags and whether the Internet is reached: no flags at all are "no
 // connectivity", whatever else was said.

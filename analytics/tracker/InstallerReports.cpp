@@ -7,20 +7,17 @@
 namespace quxin::tracking {
 namespace {
 
-constexpr wchar_t kAbKey[] = L"AB";
 constexpr char kCrashTask[] = "崩溃退出";
 constexpr char kCrashReason[] = "崩溃";
 constexpr char kProgressView[] = "安装中";
 
-// The caller's label declared for one event type. Throws QxException for an invalid label.
-QxContextProperties contextFor(QxEventType eventType, const ReportProperties& properties) {
+// The test-group label declared for one event type; none when the group is empty. Throws QxException
+// for an invalid label.
+QxContextProperties contextFor(QxEventType eventType, const std::wstring& abGroup) {
     QxContextProperties context;
-    auto label = properties.find(kAbKey);
-    if (label != properties.end()) {
-        std::string value = Platform::ToUtf8(label->second);
-        if (QxContextProperties::isValidABValue(value))
-            context.setProperty({static_cast<int>(eventType)}, value);
-    }
+    std::string value = Platform::ToUtf8(abGroup);
+    if (QxContextProperties::isValidABValue(value))
+        context.setProperty({static_cast<int>(eventType)}, value);
     return context;
 }
 
@@ -44,25 +41,24 @@ template <typename Report> void dropOnFailure(Report&& report) {
 } // namespace
 
 InstallerReports::InstallerReports(std::shared_ptr<UsageTrackerWrapper> tracker, const std::wstring& abGroup)
-    : m_Tracker(std::move(tracker)) {
+    : m_Tracker(std::move(tracker)), m_AbGroup(abGroup) {
     dropOnFailure([&] {
-        QxContextProperties context = contextFor(QxEventType::Task, {{kAbKey, abGroup}});
+        QxContextProperties context = contextFor(QxEventType::Task, m_AbGroup);
         m_Tracker->prepareCrashReports(taskEvent(Platform::FromUtf8(kCrashTask), L"", 0.0), context,
                                        kCrashReason);
     });
 }
 
-void InstallerReports::Task(const std::wstring& name, const std::wstring& reason, double elapsed,
-                            const ReportProperties& properties) {
+void InstallerReports::Task(const std::wstring& name, const std::wstring& reason, double elapsed) {
     dropOnFailure([&] {
-        QxContextProperties context = contextFor(QxEventType::Task, properties);
+        QxContextProperties context = contextFor(QxEventType::Task, m_AbGroup);
         m_Tracker->trackTask(taskEvent(name, reason, elapsed), context);
     });
 }
 
-void InstallerReports::Click(const ReportProperties& properties, const std::wstring& name) {
+void InstallerReports::Click(const std::wstring& name) {
     dropOnFailure([&] {
-        QxContextProperties context = contextFor(QxEventType::Click, properties);
+        QxContextProperties context = contextFor(QxEventType::Click, m_AbGroup);
         QxEventClick click;
         click.name = Platform::ToUtf8(name);
         click.clickType = QxClickType::Button;
@@ -70,9 +66,9 @@ void InstallerReports::Click(const ReportProperties& properties, const std::wstr
     });
 }
 
-void InstallerReports::View(const ReportProperties& properties) {
+void InstallerReports::View() {
     dropOnFailure([&] {
-        QxContextProperties context = contextFor(QxEventType::View, properties);
+        QxContextProperties context = contextFor(QxEventType::View, m_AbGroup);
         QxEventView view;
         view.name = kProgressView;
         m_Tracker->trackView(view, context);

@@ -13,16 +13,16 @@ namespace quxin::tracking {
 class UsageTrackerWrapper;
 
 // The installer's reports as tracker events: a task, a click, the progress view and the crash, each
-// with the test-group label "AB" of the caller's properties declared for its own event type.
+// labelled with the installer's test group ("AB"), declared for its own event type.
 class InstallerReports : public ReportSink {
 public:
-    // `abGroup` labels the crash reports, which are prepared now since a crash handler cannot build them.
+    // `abGroup` labels every report; the crash reports are prepared now, since a crash handler cannot
+    // build them. A group that is not a valid label drops the reports rather than send them unlabelled.
     InstallerReports(std::shared_ptr<UsageTrackerWrapper> tracker, const std::wstring& abGroup);
 
-    void Task(const std::wstring& name, const std::wstring& reason, double elapsed,
-              const ReportProperties& properties) override;
-    void Click(const ReportProperties& properties, const std::wstring& name) override;
-    void View(const ReportProperties& properties) override;
+    void Task(const std::wstring& name, const std::wstring& reason, double elapsed) override;
+    void Click(const std::wstring& name) override;
+    void View() override;
     // Leaves the task "崩溃退出" and the crash event, with everything still queued, in the staging file
     // for the next run: nothing is sent from a crashing process.
     void Crash() override;
@@ -31,6 +31,7 @@ public:
 
 private:
     std::shared_ptr<UsageTrackerWrapper> m_Tracker;
+    std::wstring m_AbGroup;
 };
 
 // The tracker's start values from the installer's settings and the primary screen (empty without a

@@ -7,7 +7,6 @@
 #include <winhttp.h>
 
 #include <atomic>
-#include <memory>
 #include <optional>
 
 namespace Platform {
@@ -37,9 +36,20 @@ struct InternetSettings {
     GlobalText bypass;
 };
 
-struct SessionCloser {
-    void operator()(void* session) const { WinHttpCloseHandle(session); }
-};
+// One lookup session for the run: the system keeps a script it has fetched with the session that
+// fetched it, so later requests neither fetch nor compile it again. It lives as long as the process;
+// null when it cannot be opened.
+HINTERNET lookupSession() {
+    static const HINTERNET session = [] {
+        HINTERNET opened = WinHttpOpen(L"Tovaclip", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                       WINHTTP_NO_PROXY_BYPASS, 0);
+        if (opened)
+            WinHttpSetTimeouts(opened, kScriptWaitMilliseconds, kScriptWaitMilliseconds,
+                               kScriptWaitMilliseconds, kScriptWaitMilliseconds);
+        return opened;
+    }();
+    return session;
+}
 
 // What the user's Internet settings (the system's Internet options) say; false when they cannot be read.
 bool readSettings(InternetSettings& settings) {
@@ -69,15 +79,12 @@ std::optional<ProxyRoute> scriptRoute(const std::string& url, const InternetSett
     if (options.dwFlags == 0)
         return std::nullopt;
     options.fAutoLogonIfChallenged = TRUE;
-    std::unique_ptr<void, SessionCloser> session(WinHttpOpen(
-        L"Tovaclip", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    const HINTERNET session = lookupSession();
     if (!session)
         return std::nullopt;
-    WinHttpSetTimeouts(session.get(), kScriptWaitMilliseconds, kScriptWaitMilliseconds,
-                       kScriptWaitMilliseconds, kScriptWaitMilliseconds);
     WINHTTP_PROXY_INFO answer{};
     const std::wstring wideUrl = FromUtf8(url);
-    if (!WinHttpGetProxyForUrl(session.get(), wideUrl.c_str(), &options, &answer)) {
+    if (!WinHttpGetProxyForUrl(session, wideUrl.c_str(), &options, &answer)) {
         if (detecting && !settings.scriptUrl.text && GetLastError() == ERROR_WINHTTP_AUTODETECTION_FAILED)
             detectionFoundNothing = true;
         return std::nullopt;

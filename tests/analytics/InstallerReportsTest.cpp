@@ -12,14 +12,20 @@ using namespace quxin::tracking;
 TEST_F(TrackerTest, InstallerReportsCarryTheLabelAndTheirFixedValues) {
     CollectorProcess collector;
     {
-        InstalledTracker tracker(config(collector.url()));
-        ReportTask(L"下载器启动", L"", 0.0, kInstall);
-        ReportTask(L"大包下载完毕", L"", 12.5, kInstall);
-        ReportTask(L"下载失败原因", L":1.code=3；2.msg=x", 0.0, kInstall);
-        ReportClick(kInstall, L"立即安装");
-        ReportView(kInstall);
-        ReportTask(L"无标签", L"", 0.0, {});
-        ReportTask(L"坏标签", L"", 0.0, {{L"AB", L"in"}}); // refused: the report is dropped, nothing escapes
+        InstalledTracker tracker(config(collector.url()), L"IN");
+        ReportTask(L"下载器启动", L"", 0.0);
+        ReportTask(L"大包下载完毕", L"", 12.5);
+        ReportTask(L"下载失败原因", L":1.code=3；2.msg=x", 0.0);
+        ReportClick(L"立即安装");
+        ReportView();
+    }
+    {
+        InstalledTracker tracker(config(collector.url()), L"");
+        ReportTask(L"无标签", L"", 0.0);
+    }
+    {
+        InstalledTracker tracker(config(collector.url()), L"in");
+        ReportTask(L"坏标签", L"", 0.0); // refused: the report is dropped, nothing escapes
     }
     auto records = collector.records();
     ASSERT_EQ(records.size(), 6u);
@@ -47,9 +53,9 @@ TEST_F(TrackerTest, InstallerReportsCarryTheLabelAndTheirFixedValues) {
 
 TEST_F(TrackerTest, ReportsWithoutATrackerGoNowhere) {
     ASSERT_FALSE(HasReportSink());
-    ReportTask(L"t", L"", 0.0, kInstall);
-    ReportClick(kInstall, L"c");
-    ReportView(kInstall);
+    ReportTask(L"t", L"", 0.0);
+    ReportClick(L"c");
+    ReportView();
     ReportCrash();
     EXPECT_FALSE(std::filesystem::exists(dataFolder()));
 }
@@ -60,7 +66,7 @@ TEST_F(TrackerTest, TheInstallerFillsTheTrackerFromItsSettings) {
     settings.m_AnalyticsUrl = Platform::FromUtf8(collector.url());
     settings.m_DlAppVersion = L"2.0.1";
     StartInstallerTracker(settings);
-    ReportTask(L"安装成功", L"", 3.0, kInstall);
+    ReportTask(L"安装成功", L"", 3.0);
     ReleaseInstallerTracker();
     EXPECT_FALSE(HasReportSink());
     auto records = collector.records();
@@ -85,7 +91,7 @@ TEST_F(TrackerTest, CrashReportsAreLeftForTheNextRun) {
         {
             InstalledTracker tracker(config(closedUrl));
             Platform::InstallCrashHandler(ReportCrash);
-            ReportTask(L"开始下载大包", L"", 0.0, kInstall);
+            ReportTask(L"开始下载大包", L"", 0.0);
             TestSupport::CrashByFault();
         },
         TestSupport::EndedByFault, "");
@@ -115,7 +121,7 @@ TEST_F(TrackerTest, CrashReportsAreLeftForTheNextRun) {
     CollectorProcess collector("ok", "strict");
     {
         InstalledTracker tracker(config(collector.url()));
-        ReportTask(L"下载器启动", L"", 0.0, kInstall);
+        ReportTask(L"下载器启动", L"", 0.0);
     }
     auto sent = collector.recordLines();
     ASSERT_EQ(sent.size(), 4u);

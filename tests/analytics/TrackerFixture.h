@@ -77,13 +77,12 @@ inline const Json::Value& PropertiesOf(const Json::Value& record) {
     return record["properties"];
 }
 
-inline const ReportProperties kInstall = {{L"AB", L"IN"}};
-
 // Installs a tracker as the installer does, for the life of this object.
 class InstalledTracker {
 public:
-    explicit InstalledTracker(const quxin::tracking::TrackerConfig& config) {
-        SetReportSink(std::make_shared<quxin::tracking::InstallerReports>(config.createTracker(), L"IN"));
+    explicit InstalledTracker(const quxin::tracking::TrackerConfig& config,
+                              const std::wstring& abGroup = L"IN") {
+        SetReportSink(std::make_shared<quxin::tracking::InstallerReports>(config.createTracker(), abGroup));
     }
     ~InstalledTracker() { SetReportSink(nullptr); }
 };

@@ -15,14 +15,12 @@ namespace {
 // Keeps the reasons of the task reports, which must all be length-query reports.
 struct TaskRecorder : ReportSink {
     std::vector<std::wstring> reasons;
-    void Task(const std::wstring& name, const std::wstring& reason, double,
-              const ReportProperties& p) override {
+    void Task(const std::wstring& name, const std::wstring& reason, double) override {
         EXPECT_EQ(name, L"下载失败原因");
-        EXPECT_EQ(p.at(L"AB"), L"IN");
         reasons.push_back(reason);
     }
-    void Click(const ReportProperties&, const std::wstring&) override { ADD_FAILURE(); }
-    void View(const ReportProperties&) override { ADD_FAILURE(); }
+    void Click(const std::wstring&) override { ADD_FAILURE(); }
+    void View() override { ADD_FAILURE(); }
     void Crash() override { ADD_FAILURE(); }
 };
 

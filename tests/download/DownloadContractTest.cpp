@@ -18,7 +18,8 @@ TEST(DownloadContract, DownloadTypeChoosesTheDownloader) {
     TestSupport::TempDir dir;
     auto make = [&](int type) {
         return CreateDownloader(
-            type, [](int32_t, double, const wchar_t*) {}, L"http://127.0.0.1:1/x", dir.wide() + L"/t");
+            DownloadTypeOf(type), [](int32_t, double, const wchar_t*) {}, L"http://127.0.0.1:1/x",
+            dir.wide() + L"/t");
     };
     for (int type : {0, 1, 4, -1})
         EXPECT_NE(dynamic_cast<CCurlDownloader*>(make(type).get()), nullptr) << type;
@@ -99,7 +100,7 @@ TEST(CurlDownloaders, IntegrityOutcomes) {
             }
             ReportRecorder recorder;
             auto downloader = CreateDownloader(
-                kind.type, recorder.Callback(),
+                DownloadTypeOf(kind.type), recorder.Callback(),
                 fixture.url(folder.empty() ? "/" + fixture.name() : fixture.folderPath(folder)),
                 fixture.targetWide());
             recorder.RestartOnRetry(downloader.get());

@@ -24,7 +24,7 @@ struct TypedRun {
     std::unique_ptr<CDownloader> downloader;
 
     TypedRun(int type, const std::wstring& url, const std::wstring& target) {
-        downloader = CreateDownloader(type, recorder.Callback(), url, target);
+        downloader = CreateDownloader(DownloadTypeOf(type), recorder.Callback(), url, target);
         recorder.RestartOnRetry(downloader.get());
         downloader->Start();
     }

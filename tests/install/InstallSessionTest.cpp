@@ -71,7 +71,7 @@ TEST(InstallSession, InstallFailureResetsTheBarOnlyFrom70) {
         if (reset) {
             EXPECT_EQ(f.view.progressTexts.back(), L"正在安装中:0%，请稍候...");
         }
-        EXPECT_EQ(f.view.pages.back(), CInstallSession::kWelcomePage);
+        EXPECT_EQ(f.view.pages.back(), InstallPage::Welcome);
         EXPECT_EQ(f.view.attempts, std::vector<bool>{false});
     }
     SessionFixture f;
@@ -183,8 +183,7 @@ TEST(InstallSession, TheNetworkChecksVerdictDecidesTheAttempt) {
         f.session.OnNetworkChecked(verdict); // what the check's own answer would do, posted
         EXPECT_EQ(f.view.HasMessage(L"温馨提示|当前网络环境较差，请在网络通畅时进行安装"), !proceeds)
             << verdict;
-        EXPECT_EQ(f.session.Page(), proceeds ? CInstallSession::kProgressPage : CInstallSession::kWelcomePage)
-            << verdict;
+        EXPECT_EQ(f.session.Page(), proceeds ? InstallPage::Progress : InstallPage::Welcome) << verdict;
         EXPECT_EQ(f.view.attempts, proceeds ? std::vector<bool>{} : std::vector<bool>{false}) << verdict;
         EXPECT_EQ(f.view.installButton, (std::vector<bool>{false, true})) << verdict;
         // The check's own answer arrives through the session's loop too.
@@ -266,7 +265,7 @@ TEST(InstallSession, AfterADownloadFailureLaterClosesOnlyWhenAnEarlierInstallati
         f.session.OnInstallEvent(DL_CODE_FAIL, 7.0, L"refused");
         EXPECT_EQ(f.view.failureQuestions, 1);
         EXPECT_EQ(f.view.closes, c.closes) << static_cast<int>(c.answer) << c.earlier;
-        EXPECT_EQ(f.view.pages.back(), CInstallSession::kWelcomePage);
+        EXPECT_EQ(f.view.pages.back(), InstallPage::Welcome);
         EXPECT_EQ(f.view.attempts, std::vector<bool>{false});
         EXPECT_FALSE(f.session.InstallStarted()) << "no new attempt";
     }
@@ -313,11 +312,11 @@ TEST(InstallSession, RetryAfterADownloadFailureRepeatsTheAttemptFromItsPage) {
             f.session.InstallDefault();
         }
         ASSERT_TRUE(f.posted.RunUntil([&] { return !f.view.attempts.empty(); })) << custom;
-        const int first = custom ? CInstallSession::kCustomPage : CInstallSession::kWelcomePage;
-        std::vector<int> pages = {CInstallSession::kProgressPage, first, CInstallSession::kProgressPage,
-                                  CInstallSession::kFinishedPage};
+        const InstallPage first = custom ? InstallPage::Custom : InstallPage::Welcome;
+        std::vector<InstallPage> pages = {InstallPage::Progress, first, InstallPage::Progress,
+                                          InstallPage::Finished};
         if (custom)
-            pages.insert(pages.begin(), CInstallSession::kCustomPage); // the custom page opened
+            pages.insert(pages.begin(), InstallPage::Custom); // the custom page opened
         EXPECT_EQ(f.view.pages, pages) << custom;
         EXPECT_EQ(f.view.failureQuestions, 1) << custom;
         EXPECT_EQ(f.view.attempts, std::vector<bool>{true}) << custom;
@@ -340,12 +339,14 @@ TEST(InstallSession, RetryAfterADownloadFailureRepeatsTheAttemptFromItsPage) {
 TEST(InstallSession, SuccessSetsTheFinishedWindowsTimersAndStartsTheProductWhenAsked) {
     struct Case {
         const char* scenario;
-        std::vector<std::pair<int, uint32_t>> timers;
+        std::vector<std::pair<ViewTimer, uint32_t>> timers;
         bool productStarted;
     } cases[] = {
         // The package's usual answer: to the front after 3 s, never closed by itself, started by the user.
-        {"", {{10, 3000}}, false},
-        {"autostart,topshow=150,finishclose=900", {{10, 150}, {11, 900}}, true},
+        {"", {{ViewTimer::BringToFront, 3000}}, false},
+        {"autostart,topshow=150,finishclose=900",
+         {{ViewTimer::BringToFront, 150}, {ViewTimer::SelfClose, 900}},
+         true},
     };
     for (const Case& c : cases) {
         ScopedEnvironment scenario("TOVACLIP_SAMPLE_SCENARIO", c.scenario);

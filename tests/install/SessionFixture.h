@@ -74,10 +74,10 @@ public:
     std::vector<int> percents;
     std::vector<std::wstring> progressTexts;
     std::vector<std::wstring> messages; // caption|text
-    std::vector<int> pages;
+    std::vector<InstallPage> pages;
     std::vector<bool> attempts;
     std::vector<bool> installButton;
-    std::vector<std::pair<int, uint32_t>> timers;
+    std::vector<std::pair<ViewTimer, uint32_t>> timers;
     int earlierQuestions = 0;
     int failureQuestions = 0;
     std::vector<std::wstring> failureCauses; // the cause each question named, empty for none
@@ -108,10 +108,10 @@ public:
         failureAnswers.pop_front();
         return answer();
     }
-    void ShowPage(int page) override { pages.push_back(page); }
+    void ShowPage(InstallPage page) override { pages.push_back(page); }
     void EnableInstallButton(bool enabled) override { installButton.push_back(enabled); }
     void AttemptEnded(bool succeeded) override { attempts.push_back(succeeded); }
-    void SetTimer(int id, uint32_t delay) override { timers.emplace_back(id, delay); }
+    void SetTimer(ViewTimer timer, uint32_t delay) override { timers.emplace_back(timer, delay); }
     void PumpMessages() override {}
     void Close() override { ++closes; }
     std::wstring InterfaceText(int id) override { return id == 104 ? lowDiskText : L""; }

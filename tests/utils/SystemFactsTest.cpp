@@ -69,14 +69,23 @@ TEST(SystemFacts, StopwatchCountsOnlyWhileRunning) {
 }
 
 TEST(Network, ConnectivityStatesMapToFlagsAndVerdicts) {
+    using Utils::NetworkVerdict;
     struct Case {
         std::optional<uint32_t> connectivity;
         uint32_t expected;
+        NetworkVerdict verdict;
     } cases[] = {
-        {std::nullopt, 0}, {0u, 0}, {1u, 0x10000}, {2u, 0x20020}, {3u, 0x20020}, {4u, 0x40},
+        {std::nullopt, 0, NetworkVerdict::Online}, {0u, 0, NetworkVerdict::Online},
+        {1u, 0x10000, NetworkVerdict::Offline},    {2u, 0x20020, NetworkVerdict::NoInternet},
+        {3u, 0x20020, NetworkVerdict::NoInternet}, {4u, 0x40, NetworkVerdict::Online},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Utils::NetworkStateFromConnectivity(c.connectivity), c.expected);
+    for (const auto& c : cases) {
+        const uint32_t state = Utils::NetworkStateFromConnectivity(c.connectivity);
+        EXPECT_EQ(state, c.expected);
+        EXPECT_EQ(Utils::NetworkVerdictOf(state), c.verdict) << std::hex << state;
+    }
+    // A verdict this build does not know is not taken for online.
+    EXPECT_EQ(Utils::NetworkVerdictOf(0x70000), NetworkVerdict::NoInternet);
 }
 
 // Windows asks for the flags and then whether the Internet is reached; a question that failed

@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
             finished.notify_all();
         }
     };
-    downloader = CreateDownloader(static_cast<int>(type), report, Platform::FromNativeText(argv[3]),
-                                  Platform::FromNativeText(argv[4]));
+    downloader = CreateDownloader(DownloadTypeOf(static_cast<int>(type)), report,
+                                  Platform::FromNativeText(argv[3]), Platform::FromNativeText(argv[4]));
     downloader->Start();
     {
         std::unique_lock guard(lock);

@@ -50,12 +50,12 @@ public:
         std::lock_guard lock(m_Lock);
         return m_Names;
     }
-    void Task(const std::wstring& name, const std::wstring&, double, const ReportProperties&) override {
+    void Task(const std::wstring& name, const std::wstring&, double) override {
         std::lock_guard lock(m_Lock);
         m_Names.push_back(name);
     }
-    void Click(const ReportProperties&, const std::wstring&) override {}
-    void View(const ReportProperties&) override {}
+    void Click(const std::wstring&) override {}
+    void View() override {}
     void Crash() override {}
 
 private:
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, PagesChangeTheBackgroundTitleBarAndAnimation) {
 
     CWindowManagerUI& manager = m_Window.GetManager();
     CControlUI* animation = Find(L"progressAnLb");
-    m_Window.Session().SelectPage(2);
+    m_Window.Session().SelectPage(InstallPage::Progress);
     EXPECT_EQ(Find(L"winCtn")->GetBkImage(), L"res\\mainWnd\\bg3.png");
     EXPECT_FALSE(Find(L"titleGrpCtn")->IsVisible());
     EXPECT_FALSE(manager.SetTimer(animation, 2100, 30)) << "the animation runs on the progress page";
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, PagesChangeTheBackgroundTitleBarAndAnimation) {
     PumpReady();
     EXPECT_TRUE(Platform::IsWindow(m_Window.GetHWND()));
 
-    m_Window.Session().SelectPage(3);
+    m_Window.Session().SelectPage(InstallPage::Finished);
     EXPECT_EQ(Find(L"winCtn")->GetBkImage(), L"res\\mainWnd\\bg4.png");
     EXPECT_EQ(Find<CTabLayoutUI>(L"titleTabLt", L"TabLayout")->GetCurSel(), 2);
     EXPECT_TRUE(Find(L"titleGrpCtn")->IsVisible());
@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, PagesChangeTheBackgroundTitleBarAndAnimation) {
 }
 
 TEST_F(MainWindowTest, ProgressTextAndBarFollowTheDownloadAndTheInstallation) {
-    m_Window.Session().SelectPage(2);
+    m_Window.Session().SelectPage(InstallPage::Progress);
     m_Window.Session().OnInstallEvent(1002, 0.5, L"");
     auto* text = Find<CLabelUI>(L"progressLb", L"Label");
     auto* bar = Find<CProgressUI>(L"installPrg", L"Progress");
@@ -224,7 +224,7 @@ TEST(MainWindowClosing, WhileThePipelineRunsNothingReachesTheGoneWindow) {
     window->Session().InstallDefault();
     const std::filesystem::path installed =
         std::filesystem::path(window->Session().DefaultDirectory()) / "Tovaclip.exe";
-    ASSERT_TRUE(PumpUntil([&] { return window->Session().Page() == 2; }));
+    ASSERT_TRUE(PumpUntil([&] { return window->Session().Page() == InstallPage::Progress; }));
     // The package is halfway; from here on its events are posted but never taken.
     ASSERT_TRUE(
         TestSupport::WaitUntil([&] { return std::filesystem::exists(installed); }, std::chrono::seconds(60)));

@@ -104,14 +104,14 @@ TEST(Folders, TempDirIsCreatedOnceInTheUserTempPath) {
 // everywhere is that flags and verdict agree.
 TEST(Network, FlagsAndVerdictAgree) {
     const uint32_t state = Utils::CheckNetwork();
-    const uint32_t verdict = state >> 16;
-    const uint32_t flags = state & 0xFFFF;
+    const Utils::NetworkVerdict verdict = Utils::NetworkVerdictOf(state);
+    const uint32_t flags = Utils::NetworkFlagsOf(state);
     constexpr uint32_t kInternet = 0x40 | 0x400; // IPv4 or IPv6 internet
-    ASSERT_LE(verdict, Utils::kNetworkVerdictNoInternet) << std::hex << state;
-    if (verdict == 0 && state != 0) {
+    ASSERT_LE(state >> 16, 2u) << std::hex << state;
+    if (verdict == Utils::NetworkVerdict::Online && state != 0) {
         EXPECT_NE(flags & kInternet, 0u) << std::hex << state;
     }
-    if (verdict == Utils::kNetworkVerdictNoInternet) {
+    if (verdict == Utils::NetworkVerdict::NoInternet) {
         EXPECT_EQ(flags & kInternet, 0u) << std::hex << state;
     }
 }

@@ -68,7 +68,7 @@ protected:
 TEST_F(ProductStartTest, TheFinishedPagesButtonStartsTheProductAndEndsTheWindowWithoutFurtherInput) {
     constexpr double kUserStartup = 2;
     m_Window.Session().OnInstallEvent(3005, kUserStartup, L"");
-    m_Window.Session().SelectPage(3);
+    m_Window.Session().SelectPage(InstallPage::Finished);
     CControlUI* button = m_Window.GetManager().FindControl(L"openProduceBtn");
     ASSERT_TRUE(PumpUntil([button] { return button->IsVisible() && button->GetPos().width() > 0; }));
 
@@ -86,10 +86,10 @@ TEST_F(ProductStartTest, TheAutomaticStartAfterTheInstallationNeedsNoFurtherInpu
     constexpr double kAutoStartup = 1;
     m_Window.Session().OnInstallEvent(3005, kAutoStartup, L"");
     m_Window.Session().OnInstallEvent(3007, 0.0, L""); // no bring-to-front timer
-    m_Window.Session().SelectPage(2);
+    m_Window.Session().SelectPage(InstallPage::Progress);
     LateMessage late;
     m_Window.Session().OnInstallEvent(2003, 0.0, L"");
     EXPECT_EQ(late.arrived, 0) << "the start waited for a later message";
-    EXPECT_EQ(m_Window.Session().Page(), 3);
+    EXPECT_EQ(m_Window.Session().Page(), InstallPage::Finished);
     EXPECT_TRUE(TestSupport::WaitUntil([this] { return Started(); }));
 }
