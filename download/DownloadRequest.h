@@ -7,9 +7,9 @@
 #include <string>
 
 // One request of a downloader on its libcurl handle. Prepare sets every option the downloaders'
-// requests share: the address, what is asked for, redirects, an end to every stall and to no other
-// wait, the certificate checks and the system's route for the address. The caller sets the request's
-// own options (its hooks, a range, headers) on the same handle, before or after.
+// requests share: the address, what is asked for, redirects, the stall and connection limits, the
+// certificate checks and the system's route for the address. The caller sets the request's own
+// options (its hooks, a range, headers) on the same handle, before or after.
 class DownloadRequest {
 public:
     enum class Kind {
