@@ -1,9 +1,7 @@
 #include "download/CurlClient.h"
 
-#include "download/RequestRoute.h"
 #include "download/StatusReport.h"
 #include "platform/AtomicFile.h"
-#include "platform/CurlRequest.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
 
@@ -28,22 +26,6 @@ double readLength(CURL* handle, CURLcode& query) {
     curl_off_t length = -1;
     query = curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     return query == CURLE_OK ? static_cast<double>(length) : -1.0;
-}
-
-enum class HeadKind { FollowRedirects, HeadersAsBody };
-
-CURLcode headOptions(CURL* h, const std::string& url, HeadKind kind) {
-    CurlOptions options(h);
-    options.Set(CURLOPT_URL, url.c_str());
-    if (kind == HeadKind::HeadersAsBody)
-        options.Set(CURLOPT_HEADER, 1L);
-    else
-        options.Set(CURLOPT_FOLLOWLOCATION, 1L);
-    options.Set(CURLOPT_NOBODY, 1L).Set(CURLOPT_WRITEFUNCTION, DiscardBody);
-    if (options.Result() != CURLE_OK)
-        return options.Result();
-    CURLcode result = Platform::ApplyStallLimit(h);
-    return result == CURLE_OK ? Platform::ApplyTlsVerification(h) : result;
 }
 
 bool sameWord(std::string_view a, std::string_view b) {
@@ -138,17 +120,13 @@ int CurlClient::transfer(FILE* partFile, const std::string& partPath) {
         .Set(CURLOPT_TCP_KEEPALIVE, 1L)
         .Set(CURLOPT_TCP_KEEPIDLE, kKeepAliveSeconds)
         .Set(CURLOPT_TCP_KEEPINTVL, kKeepAliveSeconds)
-        .Set(CURLOPT_TIMEOUT, 0L)
-        .Set(CURLOPT_URL, m_RealUrl.c_str())
-        .Set(CURLOPT_FOLLOWLOCATION, 1L)
         .Set(CURLOPT_WRITEFUNCTION, WriteBody)
         .Set(CURLOPT_WRITEDATA, this)
         .Set(CURLOPT_HEADERFUNCTION, ReadHeader)
         .Set(CURLOPT_HEADERDATA, this)
         .Set(CURLOPT_NOPROGRESS, 0L)
         .Set(CURLOPT_XFERINFOFUNCTION, ProgressCallback)
-        .Set(CURLOPT_XFERINFODATA, this)
-        .Set(CURLOPT_FAILONERROR, 1L);
+        .Set(CURLOPT_XFERINFODATA, this);
     std::error_code error;
     auto size = std::filesystem::file_size(partPath, error);
     m_ResumeOffset = error ? -1 : static_cast<int64_t>(size);
@@ -159,10 +137,8 @@ int CurlClient::transfer(FILE* partFile, const std::string& partPath) {
         options.Set(CURLOPT_RANGE, range.c_str());
     if (options.Result() != CURLE_OK)
         return options.Result();
-    CURLcode settings = Platform::ApplyStallLimit(h);
-    if (settings == CURLE_OK)
-        settings = Platform::ApplyTlsVerification(h);
-    if (settings != CURLE_OK)
+    DownloadRequest request(h, m_RealUrl);
+    if (CURLcode settings = request.Prepare(DownloadRequest::Kind::Transfer); settings != CURLE_OK)
         return settings;
     if (m_ResumeOffset >= 0)
         prepareDigest(partPath);
@@ -173,7 +149,7 @@ int CurlClient::transfer(FILE* partFile, const std::string& partPath) {
     m_AnswerChecked = false;
     m_AnswerFirstByte = -1;
     m_AnswerEncoded = false;
-    int result = perform(h, m_RealUrl);
+    int result = perform(request);
     m_PartFile = nullptr;
     return result;
 }
@@ -185,14 +161,10 @@ void CurlClient::prepareDigest(const std::string& partPath) {
     m_HashedBytes = m_PartDigest.AddFilePrefix(partPath, m_ResumeOffset) ? m_ResumeOffset : -1;
 }
 
-CURLcode CurlClient::perform(CURL* handle, const std::string& url) {
-    RequestRoute route;
-    CURLcode result = route.Apply(handle, url);
-    if (result == CURLE_OK)
-        result = Platform::PerformUntil(handle, [this] { return stopRequested(); });
-    if (Platform::ProxyFailure failure = route.FailureOf(handle, result);
-        failure != Platform::ProxyFailure::None)
-        m_ProxyFailure = failure;
+CURLcode CurlClient::perform(DownloadRequest& request) {
+    CURLcode result = request.Perform([this] { return stopRequested(); });
+    if (request.ProxyFailure() != Platform::ProxyFailure::None)
+        m_ProxyFailure = request.ProxyFailure();
     return result;
 }
 
@@ -292,10 +264,10 @@ CurlEasy CurlClient::Head(const std::string& url) {
         UTILS_LOG(L"error:%d:%ls\r\n", 0, CurlErrorText(0).c_str());
         return handle;
     }
-    CURL* h = handle.get();
-    CURLcode rc = headOptions(h, url, HeadKind::FollowRedirects);
+    DownloadRequest request(handle.get(), url);
+    CURLcode rc = request.Prepare(DownloadRequest::Kind::Head);
     if (rc == CURLE_OK) {
-        rc = perform(h, url);
+        rc = perform(request);
         if (rc != CURLE_OK)
             UTILS_LOG(L"error:%d:%ls\r\n", rc, CurlErrorText(rc).c_str());
     }
@@ -304,10 +276,7 @@ CurlEasy CurlClient::Head(const std::string& url) {
 }
 
 std::string CurlClient::GetRealUrl(CURL* handle) {
-    char* url = nullptr;
-    if (!handle || curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
-        return {};
-    return url;
+    return handle ? CurlEffectiveUrl(handle) : std::string();
 }
 
 double CurlClient::GetDownloadFileLength(CURL* handle) {
@@ -327,14 +296,14 @@ double CurlClient::GetDownloadFileLength(CURL* handle) {
 std::string CurlClient::GetRealUrl_Str(const std::string& url) {
     std::string realUrl;
     if (CurlEasy handle{curl_easy_init()}) {
-        CURL* h = handle.get();
-        CURLcode rc = headOptions(h, url, HeadKind::FollowRedirects);
+        DownloadRequest request(handle.get(), url);
+        CURLcode rc = request.Prepare(DownloadRequest::Kind::Head);
         if (rc == CURLE_OK)
-            rc = perform(h, url);
+            rc = perform(request);
         if (rc != CURLE_OK)
             UTILS_LOG(L"error:%d:%ls\r\n", rc, CurlErrorText(rc).c_str());
         else
-            realUrl = GetRealUrl(h);
+            realUrl = GetRealUrl(handle.get());
     }
     return realUrl.empty() ? url : realUrl;
 }
@@ -344,10 +313,11 @@ double CurlClient::GetDownloadFileLength_Str(const std::string& url) {
     if (!handle)
         return -1.0;
     CURL* h = handle.get();
-    CURLcode rc = headOptions(h, url, HeadKind::HeadersAsBody);
+    DownloadRequest request(h, url);
+    CURLcode rc = request.Prepare(DownloadRequest::Kind::FirstHead);
     double length = -1.0;
     if (rc == CURLE_OK) {
-        perform(h, url);
+        perform(request);
         CURLcode query;
         length = readLength(h, query);
         long status;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "download/CurlHandle.h"
+#include "download/DownloadRequest.h"
 #include "platform/CurlRequest.h"
 #include "utils/Md5Stream.h"
 
@@ -65,8 +66,9 @@ private:
     int transfer(FILE* partFile, const std::string& partPath);
     bool acceptAnswer();
     void prepareDigest(const std::string& partPath);
-    // Sends the request to `url` by the system's route and waits for its end.
-    CURLcode perform(CURL* handle, const std::string& url);
+    // Sends a prepared request and waits for its end; a proxy's refusal or failure to be reached is
+    // kept for ProxyFailure.
+    CURLcode perform(DownloadRequest& request);
     bool stopRequested() const { return m_Abort || (m_StopCheck && m_StopCheck()); }
 
     std::wstring m_Url;

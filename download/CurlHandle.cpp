@@ -6,6 +6,13 @@ std::wstring CurlErrorText(int code) {
     return Platform::FromUtf8(curl_easy_strerror(static_cast<CURLcode>(code)));
 }
 
+std::string CurlEffectiveUrl(CURL* handle) {
+    char* url = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &url) != CURLE_OK || !url)
+        return {};
+    return url;
+}
+
 size_t DiscardBody(char*, size_t size, size_t count, void*) {
     return size * count;
 }

@@ -34,6 +34,9 @@ private:
 // libcurl's text for a result code, as wide text for the diagnostic log.
 std::wstring CurlErrorText(int code);
 
+// The address a performed request ended at, after its redirects; empty when there is none.
+std::string CurlEffectiveUrl(CURL* handle);
+
 // A write hook that takes every block and keeps nothing.
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);
 

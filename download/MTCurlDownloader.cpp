@@ -1,11 +1,11 @@
 #include "download/MTCurlDownloader.h"
 
 #include "config/InstallerConfig.h"
+#include "download/DownloadRequest.h"
 #include "download/IntegrityCheck.h"
 #include "download/RequestRoute.h"
 #include "download/RetryBudget.h"
 #include "platform/AtomicFile.h"
-#include "platform/CurlRequest.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
 #include "utils/Integrity.h"
@@ -103,32 +103,20 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     if (!handle || !headers)
         return false;
     CURL* h = handle.get();
-    CURLcode options = CurlOptions(h)
-                           .Set(CURLOPT_HTTPHEADER, headers.get())
-                           .Set(CURLOPT_URL, url.c_str())
-                           .Set(CURLOPT_FOLLOWLOCATION, 1L)
-                           .Set(CURLOPT_NOBODY, 1L)
-                           .Set(CURLOPT_WRITEFUNCTION, DiscardBody)
-                           .Result();
+    DownloadRequest request(h, url);
+    CURLcode options = curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.get());
     if (options == CURLE_OK)
-        options = Platform::ApplyTlsVerification(h);
-    if (options == CURLE_OK)
-        options = Platform::ApplyStallLimit(h);
-    RequestRoute route;
-    if (options == CURLE_OK)
-        options = route.Apply(h, url);
+        options = request.Prepare(DownloadRequest::Kind::Head);
     if (options != CURLE_OK)
         return false;
-    const CURLcode result = perform(h);
-    m_HeadProxyFailure = route.FailureOf(h, result);
+    const CURLcode result = perform(request);
+    m_HeadProxyFailure = request.ProxyFailure();
     if (result != CURLE_OK || m_HeadProxyFailure != Platform::ProxyFailure::None)
         return false;
 
-    char* effective = nullptr;
-    if (curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective && *effective) {
-        m_RealUrl = effective;
+    m_RealUrl = CurlEffectiveUrl(h);
+    if (!m_RealUrl.empty())
         UTILS_LOG(L"Download File real url %ls\r\n", Platform::FromNativeText(m_RealUrl).c_str());
-    }
     curl_off_t length = -1;
     long status = 0;
     if (curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
@@ -148,26 +136,20 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode& part) {
     int failed = 0;
     auto set = [&](CURLoption option, auto value) { failed |= curl_easy_setopt(h, option, value); };
     set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_URL, part.m_Url.c_str());
-    set(CURLOPT_TIMEOUT, 0L);
-    set(CURLOPT_FOLLOWLOCATION, 1L);
     set(CURLOPT_WRITEFUNCTION, &DownloadPartNode::WriteHook);
     set(CURLOPT_WRITEDATA, static_cast<void*>(&part));
     set(CURLOPT_NOPROGRESS, 0L);
     set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::progressHook);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
-    set(CURLOPT_FAILONERROR, 1L);
-    failed |= Platform::ApplyStallLimit(h);
-    failed |= Platform::ApplyTlsVerification(h);
     set(CURLOPT_RANGE, static_cast<const char*>(range));
-    RequestRoute route;
-    failed |= route.Apply(h, part.m_Url);
+    DownloadRequest request(h, part.m_Url);
+    failed |= request.Prepare(DownloadRequest::Kind::Transfer);
     if (failed != 0)
         return failed;
 
     part.BeginAttempt();
-    int result = perform(h);
-    part.m_ProxyFailure = route.FailureOf(h, static_cast<CURLcode>(result));
+    int result = perform(request);
+    part.m_ProxyFailure = request.ProxyFailure();
     if (result != CURLE_OK)
         UTILS_LOG(L"error:%d:%ls\r\n", result, CurlErrorText(result).c_str());
     else
@@ -183,8 +165,8 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode& part) {
     return result;
 }
 
-CURLcode CMTCurlDownloader::perform(CURL* handle) {
-    return Platform::PerformUntil(handle, [this] { return m_Lifecycle.Stopped(); });
+CURLcode CMTCurlDownloader::perform(DownloadRequest& request) {
+    return request.Perform([this] { return m_Lifecycle.Stopped(); });
 }
 
 void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartNode* part) {

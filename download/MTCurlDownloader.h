@@ -2,6 +2,7 @@
 
 #include "download/DownloadLifecycle.h"
 #include "download/DownloadPartNode.h"
+#include "download/DownloadRequest.h"
 #include "download/Downloader.h"
 #include "platform/CurlRequest.h"
 
@@ -54,7 +55,7 @@ private:
     void discardTarget(bool retrying);
     static int progressHook(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
-    CURLcode perform(CURL* handle);
+    CURLcode perform(DownloadRequest& request);
     void removePartFiles() const;
     std::string partPath(int index) const;
 

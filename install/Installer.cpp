@@ -1,14 +1,16 @@
 #include "install/Installer.h"
 
 #include "config/InstallerConfig.h"
-#include "install/ConsoleRun.h"
 #include "install/InstallCodes.h"
 #include "utils/CommandLine.h"
-#include "utils/DebugLog.h"
 
 namespace {
 
-constexpr wchar_t kPackageCrashed[] = L"安装包异常退出（";
+// A package that died installed nothing that may be registered: its crash is a failure.
+constexpr ConsoleRunner::EndEvents kEndEvents{.notStarted = IST_CODE_FAIL,
+                                              .exited = IST_CODE_SUCCESS,
+                                              .crashed = IST_CODE_FAIL,
+                                              .crashedText = L"安装包异常退出（"};
 
 // The package path without the double quotes that enclose it on the command line.
 std::wstring unquoted(const std::wstring& path) {
@@ -22,24 +24,12 @@ std::wstring unquoted(const std::wstring& path) {
 CInstaller::CInstaller(ReportCallback callback, std::wstring packagePath, std::wstring installDir,
                        bool quickLaunchShortcut, bool desktopShortcut, bool adminAct)
     : m_InstallDir(std::move(installDir)), m_QuickLaunchShortcut(quickLaunchShortcut),
-      m_DesktopShortcut(desktopShortcut), m_AdminAct(adminAct), m_Callback(callback),
-      m_PackagePath(std::move(packagePath)), m_Console(callback) {}
-
-CInstaller::~CInstaller() {
-    m_Worker.reset();
-}
+      m_DesktopShortcut(desktopShortcut), m_AdminAct(adminAct), m_PackagePath(std::move(packagePath)),
+      m_Console(std::move(callback)),
+      m_Runner(m_Console, L"ABDEF", {.paced = true, .stopAtFinalLine = true}, kEndEvents) {}
 
 void CInstaller::Start() {
-    // The earlier run reads the command line and the arguments until it ends.
-    m_Worker.reset();
-    m_CommandLine = BuildCommandLine();
-    m_Arguments = BuildArguments();
-    UTILS_LOG(L"%ls\r\n", m_CommandLine.c_str());
-    auto worker = std::make_unique<Utils::Thread>(this, L"ABDEF", [this](void*) { return Run(); });
-    if (!worker->Valid())
-        return;
-    m_Worker = std::move(worker);
-    m_Worker->Resume();
+    m_Runner.Start({BuildCommandLine(), BuildArguments()}, [this] { return Run(); });
 }
 
 std::wstring CInstaller::BuildCommandLine() const {
@@ -81,33 +71,12 @@ std::vector<std::wstring> CInstaller::BuildArguments() const {
 }
 
 uint32_t CInstaller::Run() {
-    emit(IST_CODE_START, 0.0);
+    m_Console.Report(IST_CODE_START, 0.0);
     if (m_PackagePath.empty()) {
-        emit(IST_CODE_FAIL, 1.0);
+        m_Console.Report(IST_CODE_FAIL, 1.0);
         return 0;
     }
-    emit(IST_CODE_PROGRESS, 0.0);
-
-    ConsoleRunEnd end = RunWithConsole(unquoted(m_PackagePath), m_CommandLine, m_Arguments,
-                                       {.paced = true, .stopAtFinalLine = true},
-                                       [this](const std::string& line) { return m_Console.ParseLine(line); });
-    switch (end.kind) {
-    case ConsoleRunEnd::Kind::NotStarted:
-        emit(IST_CODE_FAIL, 2.0);
-        break;
-    case ConsoleRunEnd::Kind::Exited:
-        emit(IST_CODE_SUCCESS, 1.0);
-        break;
-    case ConsoleRunEnd::Kind::Crashed:
-        // A package that died installed nothing that may be registered.
-        emit(IST_CODE_FAIL, end.exitCode, kPackageCrashed + end.signalName + L"）");
-        break;
-    case ConsoleRunEnd::Kind::FinalLine:
-        break;
-    }
+    m_Console.Report(IST_CODE_PROGRESS, 0.0);
+    m_Runner.RunProgram();
     return 0;
-}
-
-void CInstaller::emit(int32_t code, double value, const std::wstring& text) {
-    m_Callback(code, value, text.c_str());
 }

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "download/Downloader.h"
+#include "install/ConsoleRunner.h"
 #include "install/InstallerConsole.h"
-#include "utils/Thread.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,11 +17,6 @@ public:
     // `packagePath` comes enclosed in double quotes, as it stands on the command line.
     CInstaller(ReportCallback callback, std::wstring packagePath, std::wstring installDir,
                bool quickLaunchShortcut, bool desktopShortcut, bool adminAct);
-    // Waits for the worker.
-    ~CInstaller();
-
-    CInstaller(const CInstaller&) = delete;
-    CInstaller& operator=(const CInstaller&) = delete;
 
     // Waits for an earlier run, builds the command line and runs the package on a new worker
     // ("ABDEF"); returns at once.
@@ -41,7 +35,7 @@ public:
     // The worker's body: runs the package and reads its console to the end. Returns 0.
     uint32_t Run();
 
-    const std::wstring& CommandLine() const { return m_CommandLine; }
+    const std::wstring& CommandLine() const { return m_Runner.CommandLine(); }
     int32_t CodePage() const { return m_Console.CodePage(); }
     const std::array<int32_t, 3>& InstalledVersion() const { return m_Console.InstalledVersion(); }
 
@@ -54,12 +48,7 @@ public:
     std::wstring m_InstallLanguage;
 
 private:
-    void emit(int32_t code, double value, const std::wstring& text = {});
-
-    ReportCallback m_Callback;
     std::wstring m_PackagePath;
-    std::wstring m_CommandLine;
-    std::vector<std::wstring> m_Arguments;
     CInstallerConsole m_Console;
-    std::unique_ptr<Utils::Thread> m_Worker;
+    ConsoleRunner m_Runner; // last: its worker uses everything above, so it is joined first
 };

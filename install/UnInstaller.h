@@ -1,13 +1,11 @@
 #pragma once
 
 #include "download/Downloader.h"
+#include "install/ConsoleRunner.h"
 #include "install/UnInstallerConsole.h"
-#include "utils/Thread.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 // Runs a copy of an earlier installation's uninstaller silently and turns its console lines into
 // uninstall events (5002 to 5005). Created for one uninstall and run once.
@@ -15,11 +13,6 @@ class CUnInstaller {
 public:
     // `uninstallerPath`: the copy to run; `uninstallDir`: the earlier installation's directory.
     CUnInstaller(ReportCallback callback, std::wstring uninstallerPath, std::wstring uninstallDir);
-    // Waits for the worker.
-    ~CUnInstaller();
-
-    CUnInstaller(const CUnInstaller&) = delete;
-    CUnInstaller& operator=(const CUnInstaller&) = delete;
 
     // Builds the command line with the administrator facts of this moment and runs the uninstaller
     // on a new worker ("UnInstaller"); returns at once.
@@ -31,16 +24,11 @@ public:
     // The worker's body: runs the uninstaller and reads everything it writes. Returns 0.
     uint32_t Run();
 
-    const std::wstring& CommandLine() const { return m_CommandLine; }
+    const std::wstring& CommandLine() const { return m_Runner.CommandLine(); }
 
 private:
-    void emit(int32_t code, double value, const std::wstring& text = {});
-
-    ReportCallback m_Callback;
-    std::wstring m_CommandLine;
-    std::vector<std::wstring> m_Arguments;
     std::wstring m_UninstallerPath;
     std::wstring m_UninstallDir;
     CUnInstallerConsole m_Console;
-    std::unique_ptr<Utils::Thread> m_Worker;
+    ConsoleRunner m_Runner; // last: its worker uses everything above, so it is joined first
 };

@@ -1,9 +1,7 @@
 #include "install/UnInstallerConsole.h"
 
-#include "install/ConsoleProtocol.h"
 #include "install/InstallCodes.h"
 #include "platform/TextCodec.h"
-#include "utils/TextConversion.h"
 
 using namespace ConsoleProtocol;
 
@@ -21,41 +19,15 @@ const KeyAction<CUnInstallerConsole> CUnInstallerConsole::kKeys[] = {
     {L"Encode=", &CUnInstallerConsole::onEncode},
 };
 
-CUnInstallerConsole::CUnInstallerConsole(ReportCallback callback) : m_Callback(std::move(callback)) {}
+CUnInstallerConsole::CUnInstallerConsole(ReportCallback callback)
+    : ConsoleSide(std::move(callback), {.progress = UNIST_CODE_PROGRESS,
+                                        .success = UNIST_CODE_SUCCESS,
+                                        .failure = UNIST_CODE_ERROR,
+                                        .failedState = kUninstallFailed,
+                                        .errorValue = 0.0}) {}
 
 int CUnInstallerConsole::Parse(const std::wstring& text) {
     return ParseWithKeys(text, kKeys, *this);
-}
-
-int CUnInstallerConsole::ParseLine(const std::string& bytes) {
-    return Parse(Utils::ToWide(bytes, static_cast<unsigned>(m_CodePage)));
-}
-
-void CUnInstallerConsole::emit(int32_t code, double value, const std::wstring& text) {
-    m_Callback(code, value, text.c_str());
-}
-
-int CUnInstallerConsole::onProgress(std::wstring_view value) {
-    emit(UNIST_CODE_PROGRESS, ScanDouble(value));
-    return kGoOn;
-}
-
-int CUnInstallerConsole::onError(std::wstring_view value) {
-    emit(UNIST_CODE_ERROR, 0.0, ScanText(value));
-    return kFailed;
-}
-
-int CUnInstallerConsole::onState(std::wstring_view value) {
-    std::wstring state = Trim(ScanText(value));
-    if (state == L"Success") {
-        emit(UNIST_CODE_SUCCESS, 0.0);
-        return kSucceeded;
-    }
-    if (state == L"Fail") {
-        emit(UNIST_CODE_ERROR, 0.0, kUninstallFailed);
-        return kFailed;
-    }
-    return kGoOn;
 }
 
 int CUnInstallerConsole::onEncode(std::wstring_view value) {

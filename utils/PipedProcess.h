@@ -60,6 +60,10 @@ public:
     void Close();
 
 private:
+    // The system's part of Launch, once the call has been checked and m_CommandLine set: starts the
+    // child on the pipes' write ends and records its id (and handle). Throws Utils::Exception when it
+    // cannot.
+    void spawn(const std::vector<std::wstring>& arguments);
     // Collects the child's status once; true when it has ended.
     bool reap(bool block);
     // Reads what is there of a pipe end (-1: closed), waiting for some; 0 at its end or on an error.

@@ -37,6 +37,9 @@ private:
     struct Handle;
 
     static void* CallBack(void* self);
+    // On the new thread: waits until it is resumed (the system's part); false when it was released
+    // without being resumed, so that the body must not run.
+    bool passGate();
 
     uint32_t m_ThreadId = 0;
     std::unique_ptr<Handle> m_Handle;

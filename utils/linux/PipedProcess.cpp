@@ -56,23 +56,7 @@ private:
 
 } // namespace
 
-PipedProcess::PipedProcess() = default;
-
-PipedProcess::~PipedProcess() {
-    Close();
-}
-
-void PipedProcess::Launch(const std::wstring& commandLine, const std::vector<std::wstring>& arguments) {
-    if (commandLine.size() > kMaxCommandLine) {
-        UTILS_LOG(L"command line of %zu characters refused\r\n", commandLine.size());
-        throw Exception(L"command line longer than 1023 characters");
-    }
-    if (m_ProcessId != 0)
-        throw Exception(L"process already launched");
-    m_CommandLine = commandLine;
-    if (arguments.empty())
-        throw Exception(L"no program to launch");
-
+void PipedProcess::spawn(const std::vector<std::wstring>& arguments) {
     std::vector<std::string> nativeArguments;
     nativeArguments.reserve(arguments.size());
     for (const auto& argument : arguments)
@@ -115,10 +99,6 @@ void PipedProcess::Launch(const std::wstring& commandLine, const std::vector<std
         throw Exception();
     }
     m_ProcessId = pid;
-    // Only the child may hold these now, so reading the output ends when the child and its
-    // descendants have closed it.
-    m_OutputPipe.CloseWrite();
-    m_ErrorPipe.CloseWrite();
 }
 
 size_t PipedProcess::readSome(int end, char* buffer, size_t size) {

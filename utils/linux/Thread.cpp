@@ -4,8 +4,6 @@
 #include "utils/DebugLog.h"
 
 #include <condition_variable>
-#include <cxxabi.h>
-#include <exception>
 #include <mutex>
 #include <pthread.h>
 
@@ -95,30 +93,14 @@ void Thread::Join() {
     m_ThreadId = kNoThreadId;
 }
 
-void* Thread::CallBack(void* parameter) {
-    auto* self = static_cast<Thread*>(parameter);
-    Handle& handle = *self->m_Handle;
-    {
-        std::unique_lock lock(handle.lock);
-        handle.threadId = CurrentThreadId();
-        handle.idPublished = true;
-        handle.changed.notify_all();
-        handle.changed.wait(lock, [&handle] { return handle.gate != Handle::Gate::Closed; });
-        if (handle.gate == Handle::Gate::Cancelled)
-            return nullptr;
-    }
-    UTILS_LOG(L"THREAD BEGIN\r\n");
-    try {
-        self->m_Body(self->m_Argument);
-    } catch (const abi::__forced_unwind&) {
-        throw; // thread cancellation must unwind to its end
-    } catch (const std::exception& error) {
-        UTILS_LOG(L"THREAD EXCEPTION: %ls\r\n", Platform::FromNativeText(error.what()).c_str());
-    } catch (...) {
-        UTILS_LOG(L"THREAD EXCEPTION\r\n");
-    }
-    UTILS_LOG(L"THREAD END\r\n");
-    return nullptr;
+bool Thread::passGate() {
+    Handle& handle = *m_Handle;
+    std::unique_lock lock(handle.lock);
+    handle.threadId = CurrentThreadId();
+    handle.idPublished = true;
+    handle.changed.notify_all();
+    handle.changed.wait(lock, [&handle] { return handle.gate != Handle::Gate::Closed; });
+    return handle.gate != Handle::Gate::Cancelled;
 }
 
 } // namespace Utils

@@ -83,23 +83,7 @@ bool isException(uint32_t exitCode) {
 
 } // namespace
 
-PipedProcess::PipedProcess() = default;
-
-PipedProcess::~PipedProcess() {
-    Close();
-}
-
-void PipedProcess::Launch(const std::wstring& commandLine, const std::vector<std::wstring>& arguments) {
-    if (commandLine.size() > kMaxCommandLine) {
-        UTILS_LOG(L"command line of %zu characters refused\r\n", commandLine.size());
-        throw Exception(L"command line longer than 1023 characters");
-    }
-    if (m_ProcessId != 0)
-        throw Exception(L"process already launched");
-    m_CommandLine = commandLine;
-    if (arguments.empty())
-        throw Exception(L"no program to launch");
-
+void PipedProcess::spawn(const std::vector<std::wstring>& arguments) {
     InheritedHandle output(osHandle(m_OutputPipe.WriteEnd()));
     InheritedHandle error(osHandle(m_ErrorPipe.WriteEnd()));
     std::unique_ptr<void, decltype(&CloseHandle)> input(openNullInput(), &CloseHandle);
@@ -125,7 +109,7 @@ void PipedProcess::Launch(const std::wstring& commandLine, const std::vector<std
     // The command line goes to the child as it is (it reads its own switches from it); the program
     // is named apart so that no search of the command line's first word can pick another one.
     const std::wstring program = Platform::WindowsText::WithBackslashes(arguments[0]);
-    std::wstring line = commandLine.empty() ? L"\"" + program + L"\"" : commandLine;
+    std::wstring line = m_CommandLine.empty() ? L"\"" + program + L"\"" : m_CommandLine;
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr,
                         &startup.StartupInfo, &started)) {
@@ -135,10 +119,6 @@ void PipedProcess::Launch(const std::wstring& commandLine, const std::vector<std
     CloseHandle(started.hThread);
     m_ProcessHandle = reinterpret_cast<intptr_t>(started.hProcess);
     m_ProcessId = static_cast<int32_t>(started.dwProcessId);
-    // Only the child holds these now, so reading the output ends when the child and its
-    // descendants have closed it.
-    m_OutputPipe.CloseWrite();
-    m_ErrorPipe.CloseWrite();
 }
 
 size_t PipedProcess::readSome(int end, char* buffer, size_t size) {

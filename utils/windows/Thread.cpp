@@ -1,11 +1,8 @@
 #include "utils/Thread.h"
 
-#include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
 
 #include <windows.h>
-
-#include <exception>
 
 namespace Utils {
 namespace {
@@ -78,20 +75,8 @@ void Thread::Join() {
     m_ThreadId = kNoThreadId;
 }
 
-void* Thread::CallBack(void* parameter) {
-    auto* self = static_cast<Thread*>(parameter);
-    if (self->m_Handle->cancelled)
-        return nullptr;
-    UTILS_LOG(L"THREAD BEGIN\r\n");
-    try {
-        self->m_Body(self->m_Argument);
-    } catch (const std::exception& error) {
-        UTILS_LOG(L"THREAD EXCEPTION: %ls\r\n", Platform::FromNativeText(error.what()).c_str());
-    } catch (...) {
-        UTILS_LOG(L"THREAD EXCEPTION\r\n");
-    }
-    UTILS_LOG(L"THREAD END\r\n");
-    return nullptr;
+bool Thread::passGate() {
+    return !m_Handle->cancelled;
 }
 
 } // namespace Utils
