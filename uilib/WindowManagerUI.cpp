@@ -4,6 +4,7 @@
 #include "uilib/Colour.h"
 #include "uilib/NumberList.h"
 #include "uilib/TextCase.h"
+#include "utils/Invariant.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +53,7 @@ CWindowManagerUI::~CWindowManagerUI() {
 
 void CWindowManagerUI::Init(Platform::WindowHandle window) {
     m_Window = window;
+    m_WindowThread = std::this_thread::get_id();
     if (std::find(ThreadManagers().begin(), ThreadManagers().end(), this) == ThreadManagers().end())
         ThreadManagers().push_back(this);
 }
@@ -67,6 +69,10 @@ bool CWindowManagerUI::SetRoot(std::unique_ptr<CControlUI> root) {
     m_FirstLayout = true;
     NeedUpdate();
     return true;
+}
+
+bool CWindowManagerUI::OnWindowThread() const {
+    return m_Window == Platform::kNoWindow || std::this_thread::get_id() == m_WindowThread;
 }
 
 void CWindowManagerUI::EnterNames(CControlUI& root) {
@@ -135,6 +141,7 @@ void CWindowManagerUI::SendNotify(CControlUI* sender, const std::wstring& type, 
 }
 
 void CWindowManagerUI::SendNotify(NotifyMsg& msg, bool async, bool allowRepeat) {
+    UTILS_INVARIANT(async || OnWindowThread());
     msg.time = Milliseconds();
     if (!async) {
         Deliver(msg);
@@ -185,6 +192,7 @@ void CWindowManagerUI::Deliver(NotifyMsg& msg) {
 }
 
 bool CWindowManagerUI::SetTimer(CControlUI* control, unsigned timerId, unsigned milliseconds) {
+    UTILS_INVARIANT(OnWindowThread()); // the window's timers fire on its own thread
     for (TimerRecord& timer : m_Timers) {
         if (timer.control == control && timer.timerId == timerId) {
             if (!timer.killed)
@@ -208,6 +216,7 @@ bool CWindowManagerUI::SetTimer(CControlUI* control, unsigned timerId, unsigned 
 }
 
 bool CWindowManagerUI::KillTimer(CControlUI* control, unsigned timerId) {
+    UTILS_INVARIANT(OnWindowThread());
     for (TimerRecord& timer : m_Timers) {
         if (timer.control == control && timer.timerId == timerId && !timer.killed) {
             Platform::KillTimer(m_Window, timer.localId);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -171,10 +172,14 @@ private:
     void OnKey(unsigned message, Platform::WParam wParam);
     void SetHot(CControlUI* control, Point point, Platform::WParam wParam, Platform::LParam lParam);
     void EnterNames(CControlUI& root);
+    // Only the asynchronous notifications come from other threads; a manager without a window has no
+    // thread yet.
+    bool OnWindowThread() const;
     // The window's blend from "opacity", or, once "layeredimage" makes it layered, "layeredopacity".
     void ApplyBlend();
 
     Platform::WindowHandle m_Window = Platform::kNoWindow;
+    std::thread::id m_WindowThread; // the thread that made the window
     std::unique_ptr<CControlUI> m_Root;
     // Names are exact and case-sensitive.
     std::unordered_map<std::wstring, CControlUI*> m_Names;

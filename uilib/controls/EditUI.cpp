@@ -4,6 +4,7 @@
 #include "uilib/Colour.h"
 #include "uilib/NumberList.h"
 #include "uilib/WindowManagerUI.h"
+#include "utils/Invariant.h"
 
 #include <algorithm>
 #include <optional>
@@ -418,6 +419,8 @@ void CEditUI::PaintText(Platform::Canvas& canvas) {
     // The rectangle may have changed since the caret last moved.
     ScrollToCaret();
     const std::vector<int>& offsets = CaretOffsets();
+    // One offset per character and one past the last; the caret and the anchor never leave the text.
+    UTILS_INVARIANT(GetSelEnd() < offsets.size());
     const int origin = rect.left - m_ScrollX;
     const int height = LineHeight();
     const int top = rect.top + (rect.height() - height) / 2;
