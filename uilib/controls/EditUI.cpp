@@ -351,7 +351,7 @@ std::wstring CEditUI::DisplayText() const {
 
 const Platform::Font& CEditUI::TextFont() const {
     static const Platform::Font unbound;
-    return m_Manager ? m_Manager->GetFont(m_Font) : unbound;
+    return m_Manager ? m_Manager->Defaults().GetFont(m_Font) : unbound;
 }
 
 const std::vector<int>& CEditUI::CaretOffsets() {
@@ -408,7 +408,8 @@ void CEditUI::PaintText(Platform::Canvas& canvas) {
             canvas.drawText(DisplayText(), rect, TextFont(), PlainTextColor(), m_TextStyle | TS::kNoPrefix);
         else if (!m_TipValue.empty())
             canvas.drawText(m_TipValue, rect, TextFont(),
-                            m_TipValueColor != 0 ? m_TipValueColor : m_Manager->GetDefaultDisabledColor(),
+                            m_TipValueColor != 0 ? m_TipValueColor
+                                                 : m_Manager->Defaults().GetDefaultDisabledColor(),
                             m_TextStyle | TS::kNoPrefix);
         return;
     }
@@ -430,7 +431,7 @@ void CEditUI::PaintText(Platform::Canvas& canvas) {
     canvas.clipRect(rect);
     if (m_Caret != m_Anchor)
         canvas.fillRect({origin + offsets[GetSelStart()], top, origin + offsets[GetSelEnd()], top + height},
-                        m_Manager->GetDefaultSelectedBkColor());
+                        m_Manager->Defaults().GetDefaultSelectedBkColor());
     const std::wstring text = DisplayText();
     if (!text.empty())
         canvas.drawText(text,
