@@ -9,6 +9,7 @@
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
 #include "utils/Integrity.h"
+#include "utils/Invariant.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -193,6 +194,7 @@ void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartN
 void CMTCurlDownloader::waitForFinishThreadFun() {
     if (m_Lifecycle.Stopped())
         return;
+    UTILS_INVARIANT(!m_Parts.empty()); // the plan has at least one part, whatever the length
     const std::string target = Platform::NativeText(m_TargetPath);
     auto failed = std::ranges::find_if(
         m_Parts, [](const auto& part) { return part->m_Status != DownloadPartNode::kStatusComplete; });
@@ -245,6 +247,7 @@ void CMTCurlDownloader::discardTarget(bool retrying) {
 
 int CMTCurlDownloader::MergeParts(const std::vector<PartFile>& parts, const std::string& targetPath,
                                   Utils::Md5Stream* digest) {
+    UTILS_INVARIANT(!parts.empty());
     // Every part must hold exactly its range, or the target would be short or shifted: only the MD5,
     // if the URL has one, could catch that.
     std::error_code error;

@@ -28,9 +28,9 @@ public:
         std::string path;
         int64_t size; // bytes of its range
     };
-    // Appends every further part file to the first and moves the first onto `targetPath`: 0 or one
-    // of the results above. The bytes appended are added to `digest`, if given (the digest of the
-    // first part so far). The part files are left for the caller to remove.
+    // Appends every further part file to the first (there is at least one) and moves the first onto
+    // `targetPath`: 0 or one of the results above. The bytes appended are added to `digest`, if given
+    // (the digest of the first part so far). The part files are left for the caller to remove.
     static int MergeParts(const std::vector<PartFile>& parts, const std::string& targetPath,
                           Utils::Md5Stream* digest);
 

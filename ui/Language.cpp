@@ -66,7 +66,7 @@ bool ParseJson(const std::vector<uint8_t>& bytes, Json::Value& root) {
 
 std::wstring InterfaceText(int id, const CWindowManagerUI* table) {
     if (table) {
-        std::wstring text = table->GetMultiLanguageString(id);
+        std::wstring text = table->Defaults().GetMultiLanguageString(id);
         if (!text.empty())
             return text;
     }
@@ -101,7 +101,7 @@ int ApplyLanguage(CWindowManagerUI& manager, int index, const std::wstring& loca
         if (!element.isObject() || !element["id"].isInt())
             continue;
         const Json::Value& text = element[member];
-        manager.AddMultiLanguageString(
+        manager.Defaults().AddMultiLanguageString(
             element["id"].asInt(), text.isString() ? Platform::FromUtf8(text.asString()) : std::wstring());
     }
     return resolved;

@@ -120,7 +120,7 @@ void CMainWnd::InitWindow() {
 
     for (const wchar_t* name : {L"softNameLbl", L"bTitleLbl1", L"bTitleLbl2", L"bTitleLbl3"}) {
         if (auto* label = Find<CLabelUI>(name)) {
-            const Platform::Font& font = m_Manager.GetFont(label->GetFont());
+            const Platform::Font& font = m_Manager.Defaults().GetFont(label->GetFont());
             label->SetFixedWidth(Platform::MeasureText(kProductName, font).width);
             label->SetText(kProductName);
         }
@@ -233,7 +233,7 @@ void CMainWnd::SelectLanguage(int index) {
         root->NeedUpdate();
     for (const wchar_t* name : {L"lbLanguage", L"lbInstallPath", L"backBtn"}) {
         if (auto* label = Find<CLabelUI>(name)) {
-            const Platform::Font& font = m_Manager.GetFont(label->GetFont());
+            const Platform::Font& font = m_Manager.Defaults().GetFont(label->GetFont());
             label->SetFixedWidth(Platform::MeasureText(label->GetText(), font).width +
                                  label->GetTextPadding().left);
         }

@@ -71,15 +71,16 @@ void CLayoutBuilder::ApplyDeclarations(CWindowManagerUI& manager) {
             font.bold = ParseBool(Attribute(node, L"bold"));
             font.underline = ParseBool(Attribute(node, L"underline"));
             font.italic = ParseBool(Attribute(node, L"italic"));
-            manager.AddFont(id, font, ParseBool(Attribute(node, L"default")),
-                            ParseBool(Attribute(node, L"shared")));
+            manager.Defaults().AddFont(id, font, ParseBool(Attribute(node, L"default")),
+                                       ParseBool(Attribute(node, L"shared")));
         } else if (EqualsIgnoringCase(name, L"Default")) {
             const std::wstring controlClass = Attribute(node, L"name");
             if (!controlClass.empty())
-                manager.AddDefaultAttributeList(controlClass, Attribute(node, L"value"),
-                                                ParseBool(Attribute(node, L"shared")));
+                manager.Defaults().AddDefaultAttributeList(controlClass, Attribute(node, L"value"),
+                                                           ParseBool(Attribute(node, L"shared")));
         } else if (EqualsIgnoringCase(name, L"MultiLanguage")) {
-            manager.AddMultiLanguageString(ParseInt(Attribute(node, L"id")), Attribute(node, L"value"));
+            manager.Defaults().AddMultiLanguageString(ParseInt(Attribute(node, L"id")),
+                                                      Attribute(node, L"value"));
         }
     }
 }
@@ -218,7 +219,7 @@ CControlUI* CLayoutBuilder::Parse(CXmlNode node, CContainerUI* parent, std::uniq
 
         if (m_Manager) {
             made->SetManager(m_Manager, parent, false);
-            const std::wstring defaults = m_Manager->GetDefaultAttributeList(made->GetClass());
+            const std::wstring defaults = m_Manager->Defaults().GetDefaultAttributeList(made->GetClass());
             if (!defaults.empty())
                 made->ApplyAttributeList(defaults);
             for (int i = 0; i < element.attributeCount(); ++i)

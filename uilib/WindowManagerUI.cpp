@@ -1,9 +1,9 @@
 #include "uilib/WindowManagerUI.h"
 
 #include "platform/window/WindowSystem.h"
-#include "uilib/Colour.h"
 #include "uilib/NumberList.h"
 #include "uilib/TextCase.h"
+#include "utils/Invariant.h"
 
 #include <algorithm>
 #include <chrono>
@@ -52,6 +52,7 @@ CWindowManagerUI::~CWindowManagerUI() {
 
 void CWindowManagerUI::Init(Platform::WindowHandle window) {
     m_Window = window;
+    m_WindowThread = std::this_thread::get_id();
     if (std::find(ThreadManagers().begin(), ThreadManagers().end(), this) == ThreadManagers().end())
         ThreadManagers().push_back(this);
 }
@@ -67,6 +68,10 @@ bool CWindowManagerUI::SetRoot(std::unique_ptr<CControlUI> root) {
     m_FirstLayout = true;
     NeedUpdate();
     return true;
+}
+
+bool CWindowManagerUI::OnWindowThread() const {
+    return m_Window == Platform::kNoWindow || std::this_thread::get_id() == m_WindowThread;
 }
 
 void CWindowManagerUI::EnterNames(CControlUI& root) {
@@ -135,6 +140,7 @@ void CWindowManagerUI::SendNotify(CControlUI* sender, const std::wstring& type, 
 }
 
 void CWindowManagerUI::SendNotify(NotifyMsg& msg, bool async, bool allowRepeat) {
+    UTILS_INVARIANT(async || OnWindowThread());
     msg.time = Milliseconds();
     if (!async) {
         Deliver(msg);
@@ -185,6 +191,7 @@ void CWindowManagerUI::Deliver(NotifyMsg& msg) {
 }
 
 bool CWindowManagerUI::SetTimer(CControlUI* control, unsigned timerId, unsigned milliseconds) {
+    UTILS_INVARIANT(OnWindowThread()); // the window's timers fire on its own thread
     for (TimerRecord& timer : m_Timers) {
         if (timer.control == control && timer.timerId == timerId) {
             if (!timer.killed)
@@ -208,6 +215,7 @@ bool CWindowManagerUI::SetTimer(CControlUI* control, unsigned timerId, unsigned 
 }
 
 bool CWindowManagerUI::KillTimer(CControlUI* control, unsigned timerId) {
+    UTILS_INVARIANT(OnWindowThread());
     for (TimerRecord& timer : m_Timers) {
         if (timer.control == control && timer.timerId == timerId && !timer.killed) {
             Platform::KillTimer(m_Window, timer.localId);
@@ -290,51 +298,6 @@ void CWindowManagerUI::NeedUpdate() {
     Platform::InvalidateRect(m_Window);
 }
 
-void CWindowManagerUI::AddFont(int id, const Platform::Font& font, bool makeDefault, bool shared) {
-    SkinDeclarations& table = shared ? SkinDeclarations::Shared() : m_Declarations;
-    table.AddFont(id, font);
-    if (makeDefault)
-        table.SetDefaultFont(font);
-}
-
-const Platform::Font& CWindowManagerUI::GetFont(int id) const {
-    if (const Platform::Font* font = m_Declarations.FindFont(id))
-        return *font;
-    if (const Platform::Font* font = SkinDeclarations::Shared().FindFont(id))
-        return *font;
-    return GetDefaultFont();
-}
-
-const Platform::Font& CWindowManagerUI::GetDefaultFont() const {
-    if (const Platform::Font* font = m_Declarations.DefaultFont())
-        return *font;
-    if (const Platform::Font* font = SkinDeclarations::Shared().DefaultFont())
-        return *font;
-    return m_SystemFont;
-}
-
-void CWindowManagerUI::AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list,
-                                               bool shared) {
-    (shared ? SkinDeclarations::Shared() : m_Declarations).AddDefaultAttributes(controlClass, list);
-}
-
-std::wstring CWindowManagerUI::GetDefaultAttributeList(const std::wstring& controlClass) const {
-    if (const std::wstring* list = m_Declarations.FindDefaultAttributes(controlClass))
-        return *list;
-    if (const std::wstring* list = SkinDeclarations::Shared().FindDefaultAttributes(controlClass))
-        return *list;
-    return {};
-}
-
-void CWindowManagerUI::AddMultiLanguageString(int id, const std::wstring& text) {
-    m_MultiLanguage[id] = text;
-}
-
-std::wstring CWindowManagerUI::GetMultiLanguageString(int id) const {
-    auto found = m_MultiLanguage.find(id);
-    return found == m_MultiLanguage.end() ? std::wstring() : found->second;
-}
-
 void CWindowManagerUI::SetInitSize(int width, int height) {
     m_InitSize = {width, height};
     if (!m_Root && m_Window != Platform::kNoWindow) {
@@ -375,17 +338,7 @@ void CWindowManagerUI::SetWindowAttribute(const std::wstring& name, const std::w
         m_LayeredImage.setText(value);
         ApplyBlend();
         NeedUpdate();
-    } else if (key == L"disabledfontcolor") {
-        m_DisabledColor = ParseColour(value);
-    } else if (key == L"defaultfontcolor") {
-        m_FontColor = ParseColour(value);
-    } else if (key == L"linkfontcolor") {
-        m_LinkFontColor = ParseColour(value);
-    } else if (key == L"linkhoverfontcolor") {
-        m_LinkHoverFontColor = ParseColour(value);
-    } else if (key == L"selectedcolor") {
-        m_SelectedBkColor = ParseColour(value);
-    } else {
+    } else if (!m_Defaults.SetColourAttribute(key, value)) {
         m_CustomAttributes[key] = value;
     }
 }

@@ -4,7 +4,7 @@
 #include "platform/window/WindowTypes.h"
 #include "uilib/ImageCache.h"
 #include "uilib/ImageDrawing.h"
-#include "uilib/SkinDeclarations.h"
+#include "uilib/SkinDefaults.h"
 #include "uilib/controls/ControlUI.h"
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -52,12 +53,6 @@ class CWindowManagerUI {
 public:
     // The private message that empties the asynchronous notification queue.
     static constexpr unsigned kAsyncNotifyMessage = Platform::Msg::kUser + 0x3FF;
-
-    static constexpr std::uint32_t kDefaultDisabledColor = 0xFFA7A6AA;
-    static constexpr std::uint32_t kDefaultFontColor = 0xFF000000;
-    static constexpr std::uint32_t kDefaultLinkFontColor = 0xFF0000FF;
-    static constexpr std::uint32_t kDefaultLinkHoverFontColor = 0xFFD3215F;
-    static constexpr std::uint32_t kDefaultSelectedBkColor = 0xFFBAE4FF;
 
     CWindowManagerUI();
     ~CWindowManagerUI();
@@ -103,29 +98,13 @@ public:
     // Lays the tree out again at the next paint.
     void NeedUpdate();
 
-    // Fonts by number (from the layout's "Font" declarations) and the default font: the window's
-    // own, else those shared by all windows, else the system's.
-    void AddFont(int id, const Platform::Font& font, bool makeDefault, bool shared = false);
-    const Platform::Font& GetFont(int id) const;
-    const Platform::Font& GetDefaultFont() const;
-    void SetDefaultFont(const Platform::Font& font) { m_Declarations.SetDefaultFont(font); }
+    // Fonts, colours, attribute lists by control class and interface texts: what the layout declared
+    // for the controls of this window.
+    SkinDefaults& Defaults() { return m_Defaults; }
+    const SkinDefaults& Defaults() const { return m_Defaults; }
 
-    std::uint32_t GetDefaultDisabledColor() const { return m_DisabledColor; }
-    std::uint32_t GetDefaultFontColor() const { return m_FontColor; }
-    std::uint32_t GetDefaultLinkFontColor() const { return m_LinkFontColor; }
-    std::uint32_t GetDefaultLinkHoverFontColor() const { return m_LinkHoverFontColor; }
-    std::uint32_t GetDefaultSelectedBkColor() const { return m_SelectedBkColor; }
-
-    // Attribute lists applied to every control of a class before its own attributes: the window's
-    // own, else those shared by all windows.
-    void AddDefaultAttributeList(const std::wstring& controlClass, const std::wstring& list,
-                                 bool shared = false);
-    std::wstring GetDefaultAttributeList(const std::wstring& controlClass) const;
-    void AddMultiLanguageString(int id, const std::wstring& text);
-    std::wstring GetMultiLanguageString(int id) const;
-
-    // Root attributes of a layout ("size", "caption", ...); unknown names become custom attributes.
-    // Names are compared without regard to case, custom ones too.
+    // Root attributes of a layout ("size", "caption", the colours of the defaults, ...); unknown names
+    // become custom attributes. Names are compared without regard to case, custom ones too.
     void SetWindowAttribute(const std::wstring& name, const std::wstring& value);
     std::wstring GetWindowCustomAttribute(const std::wstring& name) const;
     Size GetInitSize() const { return m_InitSize; }
@@ -171,10 +150,14 @@ private:
     void OnKey(unsigned message, Platform::WParam wParam);
     void SetHot(CControlUI* control, Point point, Platform::WParam wParam, Platform::LParam lParam);
     void EnterNames(CControlUI& root);
+    // Only the asynchronous notifications come from other threads; a manager without a window has no
+    // thread yet.
+    bool OnWindowThread() const;
     // The window's blend from "opacity", or, once "layeredimage" makes it layered, "layeredopacity".
     void ApplyBlend();
 
     Platform::WindowHandle m_Window = Platform::kNoWindow;
+    std::thread::id m_WindowThread; // the thread that made the window
     std::unique_ptr<CControlUI> m_Root;
     // Names are exact and case-sensitive.
     std::unordered_map<std::wstring, CControlUI*> m_Names;
@@ -194,14 +177,7 @@ private:
     bool m_FirstLayout = false;
     bool m_UpdateNeeded = false;
 
-    SkinDeclarations m_Declarations;
-    Platform::Font m_SystemFont;
-    std::uint32_t m_DisabledColor = kDefaultDisabledColor;
-    std::uint32_t m_FontColor = kDefaultFontColor;
-    std::uint32_t m_LinkFontColor = kDefaultLinkFontColor;
-    std::uint32_t m_LinkHoverFontColor = kDefaultLinkHoverFontColor;
-    std::uint32_t m_SelectedBkColor = kDefaultSelectedBkColor;
-    std::map<int, std::wstring> m_MultiLanguage;
+    SkinDefaults m_Defaults;
 
     Size m_InitSize;
     Rect m_Caption;

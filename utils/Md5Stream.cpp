@@ -1,5 +1,6 @@
 #include "utils/Md5Stream.h"
 
+#include "utils/Invariant.h"
 #include "utils/Md5Digest.h"
 
 #include <algorithm>
@@ -79,6 +80,7 @@ void Md5Stream::hashQueued() {
         lock.lock();
         m_Hashing = false;
         m_Failed = m_Failed || !added;
+        UTILS_INVARIANT(m_QueuedBytes >= block.size()); // counted in when it was queued
         m_QueuedBytes -= block.size();
         if (m_Spare.size() < 4)
             m_Spare.push_back(std::move(block));

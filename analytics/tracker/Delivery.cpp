@@ -2,6 +2,7 @@
 
 #include "analytics/sdk/Diagnostics.h"
 #include "analytics/sdk/Sdk.h"
+#include "utils/Invariant.h"
 
 #include <chrono>
 #include <system_error>
@@ -44,6 +45,7 @@ void Delivery::request(bool immediate) {
         std::thread([shared = m_Shared, immediate] {
             run(*shared, immediate);
             std::lock_guard lock(shared->threadsMutex);
+            UTILS_INVARIANT(shared->runningThreads > 0); // this thread was counted before it started
             --shared->runningThreads;
             shared->threadsDone.notify_all();
         }).detach();

@@ -86,6 +86,8 @@ std::string ToolPath(const std::filesystem::path& path);
 // test; EndedByFault tells a death test's exit status of such a crash.
 [[noreturn]] void CrashByFault();
 bool EndedByFault(int exitStatus);
+// Tells a death test's exit status of a process that ended by std::abort.
+bool EndedByAbort(int exitStatus);
 
 // Sets or removes a variable of this process's environment, where both the C library and the
 // system's own calls read it. Tests change the environment through ScopedEnvironment.

@@ -35,41 +35,41 @@ TEST(InterfaceText, TheLowDiskWarningIsNeverEmpty) {
 
     CWindowManagerUI table;
     EXPECT_EQ(InterfaceText(104, &table), builtIn) << "the shipped skin loads no text";
-    table.AddMultiLanguageString(104, L"");
+    table.Defaults().AddMultiLanguageString(104, L"");
     EXPECT_EQ(InterfaceText(104, &table), builtIn) << "a language without the text stores it empty";
-    table.AddMultiLanguageString(104, kGermanDiskSpace);
-    table.AddMultiLanguageString(105, L"Jetzt installieren");
+    table.Defaults().AddMultiLanguageString(104, kGermanDiskSpace);
+    table.Defaults().AddMultiLanguageString(105, L"Jetzt installieren");
     EXPECT_EQ(InterfaceText(104, &table), kGermanDiskSpace);
     EXPECT_EQ(InterfaceText(105, &table), L"Jetzt installieren");
 }
 
 TEST_F(ApplyLanguageTest, StoresTheChosenLanguagesTextsByNumber) {
     EXPECT_EQ(ApplyLanguage(manager, 5, L""), 5);
-    EXPECT_EQ(manager.GetMultiLanguageString(104), kGermanDiskSpace);
-    EXPECT_EQ(manager.GetMultiLanguageString(105), L"Jetzt installieren");
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(104), kGermanDiskSpace);
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(105), L"Jetzt installieren");
 
     // The locale name wins over the index; the file's UTF-8 arrives as wide text.
     EXPECT_EQ(ApplyLanguage(manager, 0, L"zh-TW"), 2);
-    EXPECT_EQ(manager.GetMultiLanguageString(104), kChineseDiskSpace);
-    EXPECT_EQ(manager.GetMultiLanguageString(105), L"立即安裝");
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(104), kChineseDiskSpace);
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(105), L"立即安裝");
 
     // Italian has no text for 105: the number is emptied, not left in Chinese.
     EXPECT_EQ(ApplyLanguage(manager, 13, L""), 13);
-    EXPECT_EQ(manager.GetMultiLanguageString(104), L"Spazio su disco insufficiente");
-    EXPECT_EQ(manager.GetMultiLanguageString(105), L"");
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(104), L"Spazio su disco insufficiente");
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(105), L"");
 }
 
 TEST_F(ApplyLanguageTest, ASecondLanguageReplacesOnlyTheNumbersItDefines) {
-    manager.AddMultiLanguageString(300, L"from the layout");
+    manager.Defaults().AddMultiLanguageString(300, L"from the layout");
     ASSERT_EQ(ApplyLanguage(manager, 5, L""), 5);
 
     TestSupport::TempDir other;
     TestSupport::WriteFile(other.path() / "language.json", R"([{"id": 104, "zh-TW": "磁碟空間不足"}])");
     UseSkinFolder(other.path());
     EXPECT_EQ(ApplyLanguage(manager, 2, L""), 2);
-    EXPECT_EQ(manager.GetMultiLanguageString(104), kChineseDiskSpace);
-    EXPECT_EQ(manager.GetMultiLanguageString(105), L"Jetzt installieren");
-    EXPECT_EQ(manager.GetMultiLanguageString(300), L"from the layout");
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(104), kChineseDiskSpace);
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(105), L"Jetzt installieren");
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(300), L"from the layout");
 }
 
 TEST_F(ApplyLanguageTest, TheLocaleNameResolvesTheIndex) {
@@ -88,7 +88,7 @@ TEST_F(ApplyLanguageTest, TheLocaleNameResolvesTheIndex) {
     }
     // An index outside the table that a name keeps names no language: its texts are empty.
     ASSERT_EQ(ApplyLanguage(manager, 99, L"xx-XX"), 99);
-    EXPECT_EQ(manager.GetMultiLanguageString(104), L"");
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(104), L"");
 }
 
 TEST_F(ApplyLanguageTest, WithoutAReadableFileNothingChanges) {
@@ -106,9 +106,9 @@ TEST_F(ApplyLanguageTest, WithoutAReadableFileNothingChanges) {
         std::filesystem::remove(skin.path() / "language.json");
         if (c.content)
             TestSupport::WriteFile(skin.path() / "language.json", *c.content);
-        manager.AddMultiLanguageString(104, L"from the layout");
+        manager.Defaults().AddMultiLanguageString(104, L"from the layout");
         EXPECT_EQ(ApplyLanguage(manager, 5, L"zh-TW"), 0) << c.what;
-        EXPECT_EQ(manager.GetMultiLanguageString(104), L"from the layout") << c.what;
+        EXPECT_EQ(manager.Defaults().GetMultiLanguageString(104), L"from the layout") << c.what;
     }
 }
 
@@ -116,9 +116,9 @@ TEST_F(ApplyLanguageTest, AFileThatIsNotJsonResolvesTheIndexWithoutTexts) {
     TestSupport::TempDir skin;
     UseSkinFolder(skin.path());
     TestSupport::WriteFile(skin.path() / "language.json", R"([{"id": 104, "de-DE": "Nicht)");
-    manager.AddMultiLanguageString(104, L"from the layout");
+    manager.Defaults().AddMultiLanguageString(104, L"from the layout");
     EXPECT_EQ(ApplyLanguage(manager, 0, L"de-DE"), 5);
-    EXPECT_EQ(manager.GetMultiLanguageString(104), L"from the layout");
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(104), L"from the layout");
 }
 
 TEST_F(ApplyLanguageTest, ElementsWithoutAnIntegerNumberAreSkipped) {
@@ -127,12 +127,12 @@ TEST_F(ApplyLanguageTest, ElementsWithoutAnIntegerNumberAreSkipped) {
     TestSupport::WriteFile(skin.path() / "language.json", R"({"a": {"id": 104, "de-DE": "eins"},
         "b": {"id": "105", "de-DE": "zwei"}, "c": {"de-DE": "drei"}, "d": 7, "e": {"id": 106.0, "de-DE": 6}})");
     EXPECT_EQ(ApplyLanguage(manager, 5, L""), 5);
-    EXPECT_EQ(manager.GetMultiLanguageString(104), L"eins");
-    EXPECT_EQ(manager.GetMultiLanguageString(105), L"");
-    EXPECT_EQ(manager.GetMultiLanguageString(0), L"");
-    manager.AddMultiLanguageString(106, L"x");
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(104), L"eins");
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(105), L"");
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(0), L"");
+    manager.Defaults().AddMultiLanguageString(106, L"x");
     EXPECT_EQ(ApplyLanguage(manager, 5, L""), 5);
-    EXPECT_EQ(manager.GetMultiLanguageString(106), L""); // a number-valued text counts as none
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(106), L""); // a number-valued text counts as none
 }
 
 TEST_F(ApplyLanguageTest, AnEarlierInstallationsRecordedLanguage) {
@@ -151,9 +151,9 @@ TEST_F(ApplyLanguageTest, AnEarlierInstallationsRecordedLanguage) {
         TestSupport::TempDir installation;
         if (c.configIni)
             TestSupport::WriteFile(installation.path() / "config.ini", *c.configIni);
-        manager.AddMultiLanguageString(104, L"from the layout");
+        manager.Defaults().AddMultiLanguageString(104, L"from the layout");
         EXPECT_EQ(ApplyLanguageFromInstall(manager, installation.wide()), c.index) << c.what;
-        EXPECT_EQ(manager.GetMultiLanguageString(104), c.text104) << c.what;
+        EXPECT_EQ(manager.Defaults().GetMultiLanguageString(104), c.text104) << c.what;
     }
 }
 

@@ -40,7 +40,7 @@ Ink PaintedText(CSequenceButtonUI& button) {
 class PushedText : public testing::Test {
 protected:
     PushedText() {
-        m_Manager.AddFont(0, Platform::Font{L"", 20, true, false, false}, false);
+        m_Manager.Defaults().AddFont(0, Platform::Font{L"", 20, true, false, false}, false);
         m_Button.SetManager(&m_Manager, nullptr, false);
         m_Button.SetAttribute(L"font", L"0");
         m_Button.SetAttribute(L"textcolor", L"#FF0000FF");

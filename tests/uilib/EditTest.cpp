@@ -365,7 +365,7 @@ TEST_F(EditTest, CopyCutAndPasteGoThroughTheClipboardButAPasswordNeverLeaves) {
 
 TEST_F(EditTest, ClickPlacesTheCaretDragSelectsAndDoubleClickSelectsAll) {
     Open(L"<Edit name=\"edit\" height=\"30\" textpadding=\"4,0,4,0\" text=\"abcdef\"/>");
-    const Platform::Font& font = m_Window->GetManager().GetDefaultFont();
+    const Platform::Font& font = m_Window->GetManager().Defaults().GetDefaultFont();
     const int left = Edit().GetPos().left + 4;
     // Just past the boundary after `count` characters, so it is the nearest one.
     auto boundary = [&](size_t count) {
@@ -435,7 +435,7 @@ TEST_F(EditTest, LosingTheFocusEndsEditingAndStopsTheCaret) {
     // The caret blinks: its column changes by itself.
     const Rect pos = Edit().GetPos();
     const int caretX =
-        pos.left + Platform::MeasureText(L"abc", m_Window->GetManager().GetDefaultFont()).width;
+        pos.left + Platform::MeasureText(L"abc", m_Window->GetManager().Defaults().GetDefaultFont()).width;
     const int middle = (pos.top + pos.bottom) / 2;
     const std::uint32_t first = Snapshot()->pixel(caretX, middle);
     EXPECT_TRUE(RunUntil([&] { return Display().snapshot(Handle())->pixel(caretX, middle) != first; }, 5s));

@@ -91,14 +91,14 @@ TEST(LayoutBuilder, DeclarationsGoToTheManager) {
     </Window>)",
                       &manager);
     ASSERT_NE(root, nullptr);
-    EXPECT_EQ(manager.GetDefaultFont().face, L"WenQuanYi Micro Hei");
-    EXPECT_EQ(manager.GetDefaultFont().pixelSize, 14);
-    EXPECT_TRUE(manager.GetDefaultFont().bold);
-    const Platform::Font& serif = manager.GetFont(3);
+    EXPECT_EQ(manager.Defaults().GetDefaultFont().face, L"WenQuanYi Micro Hei");
+    EXPECT_EQ(manager.Defaults().GetDefaultFont().pixelSize, 14);
+    EXPECT_TRUE(manager.Defaults().GetDefaultFont().bold);
+    const Platform::Font& serif = manager.Defaults().GetFont(3);
     EXPECT_EQ(serif.face, L"Serif");
     EXPECT_TRUE(serif.italic && serif.underline && !serif.bold);
-    EXPECT_EQ(manager.GetFont(7).face, L"WenQuanYi Micro Hei"); // unknown numbers give the default
-    EXPECT_EQ(manager.GetMultiLanguageString(104), L"磁盘空间不足");
+    EXPECT_EQ(manager.Defaults().GetFont(7).face, L"WenQuanYi Micro Hei"); // unknown numbers give the default
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(104), L"磁盘空间不足");
 
     // Defaults first, then the element's own attributes.
     auto* first = static_cast<CLabelUI*>(AsContainer(root.get())->GetItemAt(0));
@@ -126,7 +126,7 @@ TEST(LayoutBuilder, DefaultsFindTheirClassInAnyCaseAndSharedDeclarationsReachEve
     CContainerUI* row = AsContainer(root.get());
     EXPECT_EQ(row->GetItemAt(0)->GetFixedHeight(), 0) << "another window's own defaults stay its own";
     EXPECT_EQ(row->GetItemAt(1)->GetFixedHeight(), 40);
-    EXPECT_EQ(borrower.GetFont(9).face, L"Shared Face");
+    EXPECT_EQ(borrower.Defaults().GetFont(9).face, L"Shared Face");
 
     // A window's own declarations come before the shared ones.
     auto own =
@@ -134,7 +134,7 @@ TEST(LayoutBuilder, DefaultsFindTheirClassInAnyCaseAndSharedDeclarationsReachEve
         <Container/></Window>)",
               &lender);
     EXPECT_EQ(own->GetFixedHeight(), 12);
-    EXPECT_EQ(lender.GetFont(9).face, L"Own");
+    EXPECT_EQ(lender.Defaults().GetFont(9).face, L"Own");
     auto label = Build(L"<Window><LABEL/></Window>", &lender);
     EXPECT_EQ(label->GetFixedHeight(), 24);
 }
@@ -222,7 +222,7 @@ TEST_F(IncludeTest, AnIncludedDocumentsControlsTakeItsPlaceCountTimes) {
     EXPECT_EQ(ChildNames(root.get()), (std::vector<std::wstring>{L"first", L"cell", L"gap", L"cell", L"gap",
                                                                  L"middle", L"cell", L"gap", L"last"}));
     // The included document's declarations reach the window as the layout's own do.
-    EXPECT_EQ(manager.GetFont(4).face, L"Serif");
+    EXPECT_EQ(manager.Defaults().GetFont(4).face, L"Serif");
 
     // At the top level the first control of the included document is the root.
     auto top = Build(LR"(<Window><Include source="row.xml"/><Label name="later"/></Window>)");

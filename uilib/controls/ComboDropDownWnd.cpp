@@ -98,11 +98,11 @@ void CComboDropDownWnd::Paint() {
             const Rect line{client.left + 1, client.top + 1 + item * height, client.right - 1,
                             client.top + 1 + (item + 1) * height};
             if (item == m_Hot)
-                canvas.fillRect(line, manager->GetDefaultSelectedBkColor());
+                canvas.fillRect(line, manager->Defaults().GetDefaultSelectedBkColor());
             const Rect text{line.left + kTextIndent, line.top, line.right - kTextIndent, line.bottom};
-            canvas.drawText(m_Owner.GetItemText(item), text, manager->GetFont(m_Owner.GetFont()), kItemText,
-                            TextStyle::kLeft | TextStyle::kVCenter | TextStyle::kSingleLine |
-                                TextStyle::kNoPrefix);
+            canvas.drawText(
+                m_Owner.GetItemText(item), text, manager->Defaults().GetFont(m_Owner.GetFont()), kItemText,
+                TextStyle::kLeft | TextStyle::kVCenter | TextStyle::kSingleLine | TextStyle::kNoPrefix);
         }
         canvas.drawBorder(client, 1, kListBorder);
     }

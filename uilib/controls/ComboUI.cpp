@@ -145,7 +145,7 @@ void CComboUI::PaintText(Platform::Canvas& canvas) {
     text.right -= kArrowWidth;
     DrawLabelText(canvas, text, PlainTextColor());
     const Rect arrow{m_Pos.right - kArrowWidth, m_Pos.top, m_Pos.right, m_Pos.bottom};
-    canvas.drawText(L"▾", arrow, m_Manager->GetFont(m_Font), PlainTextColor(),
+    canvas.drawText(L"▾", arrow, m_Manager->Defaults().GetFont(m_Font), PlainTextColor(),
                     TS::kCenter | TS::kVCenter | TS::kSingleLine | TS::kNoPrefix);
 }
 

@@ -4,6 +4,7 @@
 #include "uilib/Colour.h"
 #include "uilib/NumberList.h"
 #include "uilib/WindowManagerUI.h"
+#include "utils/Invariant.h"
 
 #include <algorithm>
 #include <optional>
@@ -350,7 +351,7 @@ std::wstring CEditUI::DisplayText() const {
 
 const Platform::Font& CEditUI::TextFont() const {
     static const Platform::Font unbound;
-    return m_Manager ? m_Manager->GetFont(m_Font) : unbound;
+    return m_Manager ? m_Manager->Defaults().GetFont(m_Font) : unbound;
 }
 
 const std::vector<int>& CEditUI::CaretOffsets() {
@@ -407,7 +408,8 @@ void CEditUI::PaintText(Platform::Canvas& canvas) {
             canvas.drawText(DisplayText(), rect, TextFont(), PlainTextColor(), m_TextStyle | TS::kNoPrefix);
         else if (!m_TipValue.empty())
             canvas.drawText(m_TipValue, rect, TextFont(),
-                            m_TipValueColor != 0 ? m_TipValueColor : m_Manager->GetDefaultDisabledColor(),
+                            m_TipValueColor != 0 ? m_TipValueColor
+                                                 : m_Manager->Defaults().GetDefaultDisabledColor(),
                             m_TextStyle | TS::kNoPrefix);
         return;
     }
@@ -418,6 +420,8 @@ void CEditUI::PaintText(Platform::Canvas& canvas) {
     // The rectangle may have changed since the caret last moved.
     ScrollToCaret();
     const std::vector<int>& offsets = CaretOffsets();
+    // One offset per character and one past the last; the caret and the anchor never leave the text.
+    UTILS_INVARIANT(GetSelEnd() < offsets.size());
     const int origin = rect.left - m_ScrollX;
     const int height = LineHeight();
     const int top = rect.top + (rect.height() - height) / 2;
@@ -427,7 +431,7 @@ void CEditUI::PaintText(Platform::Canvas& canvas) {
     canvas.clipRect(rect);
     if (m_Caret != m_Anchor)
         canvas.fillRect({origin + offsets[GetSelStart()], top, origin + offsets[GetSelEnd()], top + height},
-                        m_Manager->GetDefaultSelectedBkColor());
+                        m_Manager->Defaults().GetDefaultSelectedBkColor());
     const std::wstring text = DisplayText();
     if (!text.empty())
         canvas.drawText(text,

@@ -84,14 +84,14 @@ Rect CLabelUI::TextRect() const {
 
 std::uint32_t CLabelUI::PlainTextColor() const {
     if (IsEnabled())
-        return m_TextColor != 0 ? m_TextColor : m_Manager->GetDefaultFontColor();
-    return m_DisabledTextColor != 0 ? m_DisabledTextColor : m_Manager->GetDefaultDisabledColor();
+        return m_TextColor != 0 ? m_TextColor : m_Manager->Defaults().GetDefaultFontColor();
+    return m_DisabledTextColor != 0 ? m_DisabledTextColor : m_Manager->Defaults().GetDefaultDisabledColor();
 }
 
 void CLabelUI::DrawLabelText(Platform::Canvas& canvas, const Rect& rect, std::uint32_t argb) const {
     if (m_Text.empty() || !m_Manager)
         return;
-    canvas.drawText(m_Text, rect, m_Manager->GetFont(m_Font), argb, m_TextStyle | TS::kNoPrefix);
+    canvas.drawText(m_Text, rect, m_Manager->Defaults().GetFont(m_Font), argb, m_TextStyle | TS::kNoPrefix);
 }
 
 void CLabelUI::PaintText(Platform::Canvas& canvas) {

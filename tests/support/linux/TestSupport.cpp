@@ -62,6 +62,10 @@ bool EndedByFault(int exitStatus) {
     return WIFSIGNALED(exitStatus) && WTERMSIG(exitStatus) == SIGSEGV;
 }
 
+bool EndedByAbort(int exitStatus) {
+    return WIFSIGNALED(exitStatus) && WTERMSIG(exitStatus) == SIGABRT;
+}
+
 void SetVariable(const std::string& name, const std::string& value) {
     setenv(name.c_str(), value.c_str(), 1);
 }

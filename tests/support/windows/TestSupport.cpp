@@ -99,6 +99,11 @@ bool EndedByFault(int exitStatus) {
     return static_cast<DWORD>(exitStatus) == EXCEPTION_ACCESS_VIOLATION;
 }
 
+// The C library's abort ends the process with exit code 3.
+bool EndedByAbort(int exitStatus) {
+    return exitStatus == 3;
+}
+
 // The C library's copy and the system's environment both change.
 void SetVariable(const std::string& name, const std::string& value) {
     if (value.empty())

@@ -40,7 +40,7 @@ protected:
         return static_cast<CComboUI*>(
             m_Window->GetManager().FindControl(L"languageCombo")->GetInterface(L"Combo"));
     }
-    std::wstring Text(int id) { return m_Window->GetManager().GetMultiLanguageString(id); }
+    std::wstring Text(int id) { return m_Window->GetManager().Defaults().GetMultiLanguageString(id); }
     Platform::Point ScreenPoint(int x, int y) {
         return Platform::ClientToScreen(m_Window->GetHWND(), {x, y});
     }
@@ -48,7 +48,7 @@ protected:
     void ExpectSizedToText(const wchar_t* name) {
         auto* label =
             static_cast<CLabelUI*>(m_Window->GetManager().FindControl(name)->GetInterface(L"Label"));
-        const Platform::Font& font = m_Window->GetManager().GetFont(label->GetFont());
+        const Platform::Font& font = m_Window->GetManager().Defaults().GetFont(label->GetFont());
         EXPECT_EQ(label->GetFixedWidth(),
                   Platform::MeasureText(label->GetText(), font).width + label->GetTextPadding().left)
             << std::string(name, name + std::wcslen(name));

@@ -62,7 +62,7 @@ TEST_F(ApplyLanguageTest, AnInstallationFolderBeyondAscii) {
     std::filesystem::create_directory(installation);
     TestSupport::WriteFile(installation / "config.ini", "[Install]\nLanguage=zh-TW\n");
     EXPECT_EQ(ApplyLanguageFromInstall(manager, Platform::FromNativeText(installation.string())), 2);
-    EXPECT_EQ(manager.GetMultiLanguageString(104), kChineseDiskSpace);
+    EXPECT_EQ(manager.Defaults().GetMultiLanguageString(104), kChineseDiskSpace);
 }
 
 } // namespace
