@@ -11,6 +11,7 @@
 #include "platform/Shell.h"
 #include "utils/Folders.h"
 #include "utils/HardDiskManager.h"
+#include "utils/Invariant.h"
 #include "utils/Network.h"
 #include "utils/ProcessFinder.h"
 
@@ -177,6 +178,7 @@ void CInstallSession::StartInstall(const std::wstring& directory, bool desktopSh
 }
 
 void CInstallSession::OnNetworkChecked(uint32_t result) {
+    UTILS_INVARIANT(std::this_thread::get_id() == m_Thread); // the check's answer is posted, never called
     bool online = Utils::NetworkVerdictOf(result) == Utils::NetworkVerdict::Online;
     if (!online)
         m_View.ShowMessage(InstallView::MessageBox::Warning, kCaptionTip, kTextBadNetwork);
@@ -212,6 +214,7 @@ void CInstallSession::postEvent(int32_t code, double value, const wchar_t* text)
 }
 
 void CInstallSession::OnInstallEvent(int32_t code, double value, const std::wstring& text) {
+    UTILS_INVARIANT(std::this_thread::get_id() == m_Thread); // the pipeline's events are posted, never called
     const InstallerConfig& config = InstallerConfig::Instance();
     m_View.ShowEvent(code, value, text);
     switch (code) {

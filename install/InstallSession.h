@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 // Runs work on the session's own thread, after what was posted before it.
 using SessionPoster = std::function<void(std::function<void()>)>;
@@ -77,6 +78,8 @@ private:
 
     InstallView& m_View;
     SessionPoster m_Post;
+    // The session's thread: the one that made it, where everything posted to it runs.
+    std::thread::id m_Thread{std::this_thread::get_id()};
     FreeSpaceQuery m_FreeSpace;
     std::unique_ptr<CDownloadInstaller> m_DownloadInstaller;
     std::unique_ptr<Utils::Thread> m_NetCheckThread;

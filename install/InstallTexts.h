@@ -16,6 +16,14 @@ inline constexpr wchar_t kTextProxyUnreachableMessage[] = L"无法连接到代�
 // The text of the window shown after a failed download ("NetworkTipWnd.xml"), for views without it.
 inline constexpr wchar_t kTextDownloadFailed[] = L"当前网络环境较差，请在网络通畅时进行重试";
 
+// The failure texts of the package and uninstaller runs (a crash's text goes on with its cause and
+// a closing parenthesis).
+inline constexpr wchar_t kTextPackageFailed[] = L"安装包安装失败";
+inline constexpr wchar_t kTextUninstallFailed[] = L"安装包卸载失败";
+inline constexpr wchar_t kTextUninstallerMissing[] = L"可执行卸载文件不存在";
+inline constexpr wchar_t kTextPackageCrashed[] = L"安装包异常退出（";
+inline constexpr wchar_t kTextUninstallerCrashed[] = L"卸载程序异常退出（";
+
 // The progress text's own formats, for a skin that gives none.
 inline constexpr wchar_t kTextProgressPatient[] = L"正在安装中:%d%%，请耐心等待...";
 inline constexpr wchar_t kTextProgress[] = L"正在安装中:%d%%，请稍候...";

@@ -2,6 +2,7 @@
 
 #include "config/InstallerConfig.h"
 #include "install/InstallCodes.h"
+#include "install/InstallTexts.h"
 #include "utils/CommandLine.h"
 
 namespace {
@@ -10,7 +11,7 @@ namespace {
 constexpr ConsoleRunner::EndEvents kEndEvents{.notStarted = IST_CODE_FAIL,
                                               .exited = IST_CODE_SUCCESS,
                                               .crashed = IST_CODE_FAIL,
-                                              .crashedText = L"安装包异常退出（"};
+                                              .crashedText = kTextPackageCrashed};
 
 // The package path without the double quotes that enclose it on the command line.
 std::wstring unquoted(const std::wstring& path) {

@@ -2,14 +2,13 @@
 
 #include "config/NumberText.h"
 #include "install/InstallCodes.h"
+#include "install/InstallTexts.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
 
 using namespace ConsoleProtocol;
 
 namespace {
-
-constexpr wchar_t kPackageFailed[] = L"安装包安装失败";
 
 // "TopShowDetention" and "FinsihCloseDetention": a "%d" taken as an unsigned 32-bit number.
 double delayValue(std::wstring_view value) {
@@ -54,7 +53,7 @@ CInstallerConsole::CInstallerConsole(ReportCallback callback)
     : ConsoleSide(std::move(callback), {.progress = IST_CODE_PROGRESS,
                                         .success = IST_CODE_SUCCESS,
                                         .failure = IST_CODE_FAIL,
-                                        .failedState = kPackageFailed,
+                                        .failedState = kTextPackageFailed,
                                         .errorValue = 1000.0}) {}
 
 int CInstallerConsole::Parse(const std::wstring& text) {

@@ -2,17 +2,16 @@
 
 #include "install/EarlierInstallation.h"
 #include "install/InstallCodes.h"
+#include "install/InstallTexts.h"
 #include "utils/Folders.h"
 
 namespace {
-
-constexpr wchar_t kUninstallerMissing[] = L"可执行卸载文件不存在";
 
 // An uninstaller that died may have left the earlier installation half removed: its crash is an error.
 constexpr ConsoleRunner::EndEvents kEndEvents{.notStarted = UNIST_CODE_FAIL,
                                               .exited = UNIST_CODE_SUCCESS,
                                               .crashed = UNIST_CODE_ERROR,
-                                              .crashedText = L"卸载程序异常退出（"};
+                                              .crashedText = kTextUninstallerCrashed};
 
 // Everything the uninstaller writes is handled, also after a final line; no pause between reads.
 constexpr ConsoleReading kReading{};
@@ -41,7 +40,7 @@ void CUnInstaller::Start() {
 
 uint32_t CUnInstaller::Run() {
     if (!Utils::FileExists(m_UninstallerPath)) {
-        m_Console.Report(UNIST_CODE_FAIL, 1.0, kUninstallerMissing);
+        m_Console.Report(UNIST_CODE_FAIL, 1.0, kTextUninstallerMissing);
         return 0;
     }
     m_Console.Report(UNIST_CODE_PROGRESS, 0.0);

@@ -1,15 +1,10 @@
 #include "install/UnInstallerConsole.h"
 
 #include "install/InstallCodes.h"
+#include "install/InstallTexts.h"
 #include "platform/TextCodec.h"
 
 using namespace ConsoleProtocol;
-
-namespace {
-
-constexpr wchar_t kUninstallFailed[] = L"安装包卸载失败";
-
-} // namespace
 
 // In the protocol's order.
 const KeyAction<CUnInstallerConsole> CUnInstallerConsole::kKeys[] = {
@@ -23,7 +18,7 @@ CUnInstallerConsole::CUnInstallerConsole(ReportCallback callback)
     : ConsoleSide(std::move(callback), {.progress = UNIST_CODE_PROGRESS,
                                         .success = UNIST_CODE_SUCCESS,
                                         .failure = UNIST_CODE_ERROR,
-                                        .failedState = kUninstallFailed,
+                                        .failedState = kTextUninstallFailed,
                                         .errorValue = 0.0}) {}
 
 int CUnInstallerConsole::Parse(const std::wstring& text) {
