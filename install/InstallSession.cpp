@@ -1,6 +1,7 @@
 #include "install/InstallSession.h"
 
 #include "config/InstallerConfig.h"
+#include "config/Reporting.h"
 #include "download/Downloader.h"
 #include "install/FailureReport.h"
 #include "install/InstallCodes.h"

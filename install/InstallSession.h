@@ -1,6 +1,5 @@
 #pragma once
 
-#include "config/Reporting.h"
 #include "install/DownloadInstaller.h"
 #include "install/EarlierInstallation.h"
 #include "install/InstallView.h"
