@@ -42,7 +42,7 @@ bool readConsole(Utils::PipedProcess& process, ConsoleReading reading, const Con
     while (channel.Read(chunk)) {
         if (finalLineSeen && reading.stopAtFinalLine)
             continue; // the pipe is still emptied, or a program still writing could never exit
-        lines.Append(std::string_view(chunk).substr(0, chunk.find('\0')));
+        lines.Append(chunk);
         // Every whole line of this read counts, also those after a final line.
         while (lines.NextLine(line))
             finalLineSeen |= handleLine(line) != ConsoleProtocol::kGoOn;

@@ -170,6 +170,10 @@ TEST(ConsoleLineReader, HandsOverOnlyWholeLinesWhateverTheReadsCut) {
         {{"a\r\n\nb\n"}, {"a\r", "", "b"}, ""},
         {{"Progress=1\nState=Succ", "ess"}, {"Progress=1"}, "State=Success"},
         {{"\n", "", "x"}, {""}, "x"},
+        // A NUL byte ends the text of its line only; the line after it is whole.
+        {{std::string("Progress=0.5\0junk\nState=Success\n", 32)}, {"Progress=0.5", "State=Success"}, ""},
+        {{std::string("a\0b", 3), "c\nd\n"}, {"a", "d"}, ""},
+        {{std::string("\0x\nrest\0", 10)}, {""}, "rest"},
     };
     for (const Case& c : cases) {
         ConsoleLineReader reader;

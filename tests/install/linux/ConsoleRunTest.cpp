@@ -92,3 +92,14 @@ TEST(ConsoleRun, AProgramKilledByASignalFailsAndAPlainExitSucceeds) {
         EXPECT_EQ(run.events.back(), c.last) << nameOf(c.runner) << ": " << c.body;
     }
 }
+
+TEST(ConsoleRun, ANulByteEndsOnlyTheTextOfItsLine) {
+    // Both lines come in one read: the final line after the NUL byte still decides.
+    for (Runner runner : {Runner::Package, Runner::Uninstaller}) {
+        ScriptRun run = runScript(runner, "printf 'Progress=0.5\\000junk\\nState=Success\\n'\n");
+        ASSERT_FALSE(run.events.empty()) << nameOf(runner);
+        Event success = runner == Runner::Package ? Event{IST_CODE_SUCCESS, 0.0, L""}
+                                                  : Event{UNIST_CODE_SUCCESS, 0.0, L""};
+        EXPECT_EQ(run.events.back(), success) << nameOf(runner);
+    }
+}
