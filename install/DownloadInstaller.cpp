@@ -2,30 +2,50 @@
 
 #include "config/InstallerConfig.h"
 #include "install/InstallCodes.h"
+#include "install/InstallTexts.h"
 #include "install/Installer.h"
+#include "install/Registration.h"
 #include "install/UnInstaller.h"
 #include "platform/KnownFolders.h"
-#include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
 #include "utils/Executable.h"
 #include "utils/Folders.h"
 #include "utils/ProcessFinder.h"
+#include "utils/TrustedProgram.h"
 
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 namespace {
 
 constexpr std::chrono::milliseconds kProductPoll{100};
 
-void deleteFile(const std::wstring& path) {
-    std::remove(Platform::NativeText(path).c_str());
+// A fresh copy of the earlier installation's uninstaller in our private temporary folder, which the
+// uninstaller cannot remove with its own folder; empty when none could be made. A copy left by an
+// earlier run is never the one that runs.
+std::wstring copyUninstaller(const std::wstring& uninstaller) {
+    const std::wstring tempDir = Utils::GetTempDir();
+    if (tempDir.empty())
+        return {};
+    const std::wstring copy = tempDir + kUninstallerCopyName;
+    if (!Utils::RemoveFile(copy) || !Utils::CopyProgram(uninstaller, copy)) {
+        UTILS_LOG(L"cannot copy the uninstaller to %ls\r\n", copy.c_str());
+        return {};
+    }
+    return copy;
 }
 
 // The package of the previous clean-up, shared by every pipeline of the process.
 std::mutex g_RememberedLock;
 std::wstring g_RememberedPackage;
+
+// Where the package is stored: where only this user can write, so that the package that was checked
+// is the package that runs. Empty when no such folder can be had.
+std::wstring packagePath() {
+    const std::wstring tempDir = Utils::GetTempDir();
+    return tempDir.empty() ? tempDir
+                           : tempDir + L"__Package_" + InstallerConfig::Instance().m_ProductKey + L".exe";
+}
 
 } // namespace
 
@@ -41,11 +61,6 @@ CDownloadInstaller::~CDownloadInstaller() {
     m_Downloader.reset();
     m_Installer.reset();
     m_UnInstaller.reset();
-}
-
-std::wstring CDownloadInstaller::PackagePathFor(const std::wstring& installDir) {
-    return installDir + Platform::kPathSeparator + L"__Package_" + InstallerConfig::Instance().m_ProductKey +
-           L".exe";
 }
 
 void CDownloadInstaller::Setup(const std::wstring& url, const std::wstring& previousInstallPath,
@@ -67,7 +82,7 @@ void CDownloadInstaller::Start() {
     const InstallerConfig& config = InstallerConfig::Instance();
     {
         std::lock_guard lock(m_FieldLock);
-        m_PackagePath = PackagePathFor(m_InstallDir);
+        m_PackagePath = packagePath();
     }
     UTILS_LOG(L"DL_TYPE=%d\r\n", config.m_DownloadType);
 
@@ -96,37 +111,49 @@ void CDownloadInstaller::Start() {
     m_Installer->m_AuthorizationAct = m_AuthorizationAct;
     m_Installer->m_InstallLanguage = m_InstallLanguage;
 
-    if (m_UninstallerPath.empty() || !Utils::FileExists(m_UninstallerPath)) {
-        m_Downloader->Start();
-        return;
-    }
-    // The earlier installation's uninstaller removes its own folder, so a copy in our private
-    // temporary folder runs instead; a failed copy is reported by the runner, which finds no file.
-    std::wstring tempDir = Utils::GetTempDir();
-    std::wstring copyPath = tempDir.empty() ? std::wstring() : tempDir + kUninstallerCopyName;
-    if (!copyPath.empty() && !Utils::CopyProgram(m_UninstallerPath, copyPath))
-        UTILS_LOG(L"cannot copy the uninstaller to %ls\r\n", copyPath.c_str());
-    m_UnInstaller = std::make_unique<CUnInstaller>(
-        [this](int32_t code, double value, const wchar_t* text) { onUninstallEvent(code, value, text); },
-        copyPath, Platform::DirectoryOf(m_UninstallerPath));
-    startUninstall(config.m_InsNew);
+    // The earlier installation is removed only once the new package is here and checked, so that a
+    // failed download leaves the user with what they had.
+    m_UninstallPending = !m_UninstallerPath.empty() && Utils::FileExists(m_UninstallerPath);
+    m_Downloader->Start();
 }
 
-void CDownloadInstaller::startUninstall(bool waitForProduct) {
-    if (!waitForProduct) {
+void CDownloadInstaller::startInstall() {
+    if (!m_UninstallPending) {
+        m_Installer->Start();
+        return;
+    }
+    // Someone who could change the earlier installation's uninstaller could run anything with our rights.
+    if (!Utils::IsTrustedProgram(m_UninstallerPath)) {
+        UTILS_LOG(L"%ls may be changed by others; not run\r\n", m_UninstallerPath.c_str());
+        onUninstallEvent(UNIST_CODE_FAIL, 1.0, kTextUninstallerUntrusted);
+        return;
+    }
+    m_UnInstaller = std::make_unique<CUnInstaller>(
+        [this](int32_t code, double value, const wchar_t* text) { onUninstallEvent(code, value, text); },
+        copyUninstaller(m_UninstallerPath), Platform::DirectoryOf(m_UninstallerPath));
+    if (!InstallerConfig::Instance().m_InsNew) {
         m_UnInstaller->Start();
         return;
     }
-    // The product must have exited before its uninstaller runs. The wait happens on a worker so that
-    // the caller's thread (the window's) stays responsive.
+    // The product must have exited before its uninstaller runs, but a product that never exits must
+    // not hold the installation forever. The wait happens on a worker so that the caller's thread
+    // stays responsive.
     if (m_ProductWait)
         m_ProductWait->Join();
     m_ProductWait = std::make_unique<Utils::Thread>(this, L"ProductWait", [](void* self) {
         auto* pipeline = static_cast<CDownloadInstaller*>(self);
-        do {
+        const auto deadline = std::chrono::steady_clock::now() + pipeline->m_ProductWaitLimit;
+        bool running = Utils::FindProcessByName(kProductExecutable) != 0;
+        while (running && !pipeline->m_Stopping && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(kProductPoll);
-        } while (!pipeline->m_Stopping && Utils::FindProcessByName(kProductExecutable) != 0);
-        pipeline->startStage([pipeline] { pipeline->m_UnInstaller->Start(); });
+            running = Utils::FindProcessByName(kProductExecutable) != 0;
+        }
+        pipeline->startStage([pipeline, running] {
+            if (running)
+                pipeline->onUninstallEvent(UNIST_CODE_FAIL, 1.0, kTextProductRunning);
+            else
+                pipeline->m_UnInstaller->Start();
+        });
         return 0u;
     });
     m_ProductWait->Resume();
@@ -150,7 +177,7 @@ void CDownloadInstaller::onDownloadEvent(int32_t code, double value, const wchar
         break;
     case DL_CODE_SUCCESS:
         UTILS_LOG(L"DOWNLOAD_SUCCESS\r\n");
-        startStage([this] { m_Installer->Start(); });
+        startStage([this] { startInstall(); });
         UTILS_LOG(L"DL_CODE_SUCCESS\r\n");
         break;
     case DL_CODE_FAIL:
@@ -174,15 +201,17 @@ void CDownloadInstaller::onUninstallEvent(int32_t code, double value, const wcha
         break;
     case UNIST_CODE_SUCCESS:
         UTILS_LOG(L"UNIST_CODE_SUCCESS\r\n");
-        startStage([this] {
-            if (m_Installer)
-                m_Downloader->Start();
-        });
+        // The earlier product is gone: should the new one fail, no record may still offer it.
+        if (!ForgetInstallation())
+            UTILS_LOG(L"the earlier installation's record stays\r\n");
+        startStage([this] { m_Installer->Start(); });
         break;
     case UNIST_CODE_FAIL:
+        cleanUpPackage();
         UTILS_LOG(L"UNIST_CODE_FAIL\r\n");
         break;
     case UNIST_CODE_ERROR:
+        cleanUpPackage();
         UTILS_LOG(L"UNIST_CODE_ERROR\r\n");
         break;
     default:
@@ -211,10 +240,10 @@ void CDownloadInstaller::onInstallEvent(int32_t code, double value, const wchar_
 
 void CDownloadInstaller::cleanUpPackage() {
     std::wstring package = PackagePath();
-    deleteFile(package);
+    Utils::RemoveFile(package);
     std::lock_guard lock(g_RememberedLock);
     if (!g_RememberedPackage.empty())
-        deleteFile(g_RememberedPackage);
+        Utils::RemoveFile(g_RememberedPackage);
     g_RememberedPackage = package;
 }
 

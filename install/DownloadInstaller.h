@@ -4,6 +4,7 @@
 #include "utils/Thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -11,9 +12,9 @@
 class CInstaller;
 class CUnInstaller;
 
-// The install pipeline: uninstall the earlier installation (when one is registered), download the
-// package, run it. Each stage runs on its worker's thread; every event goes to the owner's callback
-// first, then the stage handler acts on it (next stage, restart, clean-up).
+// The install pipeline: download the package and check it, uninstall the earlier installation (when
+// one is registered), run the package. Each stage runs on its worker's thread; every event goes to the
+// owner's callback first, then the stage handler acts on it (next stage, restart, clean-up).
 class CDownloadInstaller {
 public:
     explicit CDownloadInstaller(ReportCallback callback);
@@ -32,14 +33,17 @@ public:
 
     std::wstring PackagePath() const;
 
-    // Where the package is stored for an installation directory.
-    static std::wstring PackagePathFor(const std::wstring& installDir);
+    // How long the uninstall waits for a running product when installing anew without questions;
+    // then the uninstall fails as when the product runs.
+    void SetProductWaitLimit(std::chrono::milliseconds limit) { m_ProductWaitLimit = limit; }
+    static constexpr std::chrono::minutes kProductWaitLimit{2};
 
 private:
     void onDownloadEvent(int32_t code, double value, const wchar_t* text);
     void onUninstallEvent(int32_t code, double value, const wchar_t* text);
     void onInstallEvent(int32_t code, double value, const wchar_t* text);
-    void startUninstall(bool waitForProduct);
+    // After a checked download: the earlier installation's uninstaller when one is pending, else the package.
+    void startInstall();
     void cleanUpPackage();
     std::wstring installDir() const;
     // Runs `stage` unless the pipeline is being destroyed.
@@ -63,6 +67,8 @@ private:
     bool m_QuickLaunchShortcut{true};
     bool m_AdminAct{true};
     bool m_AuthorizationAct{false};
+    bool m_UninstallPending{false}; // an earlier installation is removed before the package runs
+    std::chrono::milliseconds m_ProductWaitLimit{kProductWaitLimit};
     ReportCallback m_Callback;
     std::mutex m_StageLock; // a stage starts the next one under it; destruction closes it
     std::atomic<bool> m_Stopping{false};

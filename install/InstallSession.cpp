@@ -257,7 +257,7 @@ void CInstallSession::OnInstallEvent(int32_t code, double value, const std::wstr
         break;
     case UNIST_CODE_FAIL:
     case UNIST_CODE_ERROR:
-        onUninstallFailed();
+        onUninstallFailed(text);
         break;
     default:
         m_PostInstall.Apply(code, value, text);
@@ -320,8 +320,13 @@ void CInstallSession::onInstallFailed(double value, const std::wstring& text) {
     m_View.AttemptEnded(false);
 }
 
-void CInstallSession::onUninstallFailed() {
-    showProductRunning();
+void CInstallSession::onUninstallFailed(const std::wstring& text) {
+    // An uninstaller others could have changed is named as such; any other failure is taken for the
+    // product still running.
+    if (text == kTextUninstallerUntrusted)
+        m_View.ShowMessage(InstallView::MessageBox::Info, kCaptionTip, text);
+    else
+        showProductRunning();
     SelectPage(m_PageBeforeInstall);
     if (m_HasEarlierInstall)
         m_View.Close();

@@ -71,7 +71,7 @@ private:
     void onDownloadFailed(double value, const std::wstring& text);
     void onInstallFinished();
     void onInstallFailed(double value, const std::wstring& text);
-    void onUninstallFailed();
+    void onUninstallFailed(const std::wstring& text);
     void postEvent(int32_t code, double value, const wchar_t* text);
     void showProductRunning();
 

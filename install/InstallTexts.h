@@ -21,6 +21,7 @@ inline constexpr wchar_t kTextDownloadFailed[] = L"当前网络环境较差，�
 inline constexpr wchar_t kTextPackageFailed[] = L"安装包安装失败";
 inline constexpr wchar_t kTextUninstallFailed[] = L"安装包卸载失败";
 inline constexpr wchar_t kTextUninstallerMissing[] = L"可执行卸载文件不存在";
+inline constexpr wchar_t kTextUninstallerUntrusted[] = L"旧版本的卸载程序可被其他用户修改，为安全起见未运行";
 inline constexpr wchar_t kTextPackageCrashed[] = L"安装包异常退出（";
 inline constexpr wchar_t kTextUninstallerCrashed[] = L"卸载程序异常退出（";
 

@@ -132,6 +132,11 @@ void RegisterInstallation(const PostInstallValues& values) {
         key->SetString(kUnInstallEpValue, uninstaller);
 }
 
+bool ForgetInstallation() {
+    auto key = Platform::RegistryKey::OpenCurrentUser(kProductRegistryKey, false);
+    return !key || (key->RemoveValue(kInstallPathValue) && key->RemoveValue(kUnInstallEpValue));
+}
+
 bool StartProduct(const PostInstallValues& values, const std::function<void()>& pumpMessages) {
     if (values.StartPage.size() >= kMinStartPageLength)
         Platform::OpenDocument(values.StartPage);

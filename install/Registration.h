@@ -36,6 +36,10 @@ void WriteHandOverFiles(const std::wstring& installDir);
 // uninstaller file is there. Failures are ignored.
 void RegisterInstallation(const PostInstallValues& values);
 
+// Takes back the record of an installation whose uninstaller has removed it, so that no later run
+// offers to open or uninstall a product that is gone. True when nothing is recorded afterwards.
+bool ForgetInstallation();
+
 // Opens the start page when there is one (more than 5 characters) and starts the product when its
 // executable exists, after `pumpMessages` (may be empty) has let the window catch up. True when the
 // product was started.

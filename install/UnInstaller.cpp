@@ -45,5 +45,7 @@ uint32_t CUnInstaller::Run() {
     }
     m_Console.Report(UNIST_CODE_PROGRESS, 0.0);
     m_Runner.RunProgram();
+    // The copy served this run only; a later uninstall makes its own.
+    Utils::RemoveFile(m_UninstallerPath);
     return 0;
 }

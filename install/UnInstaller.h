@@ -8,7 +8,8 @@
 #include <string>
 
 // Runs a copy of an earlier installation's uninstaller silently and turns its console lines into
-// uninstall events (5002 to 5005). Created for one uninstall and run once.
+// uninstall events (5002 to 5005). Created for one uninstall and run once; the copy is removed once
+// the uninstaller has ended.
 class CUnInstaller {
 public:
     // `uninstallerPath`: the copy to run; `uninstallDir`: the earlier installation's directory.

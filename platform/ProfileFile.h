@@ -30,4 +30,8 @@ int GetProfileInt(const std::wstring& section, const std::wstring& key, int defa
 bool WriteProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
                         const std::wstring& path);
 
+// Removes one key's line, keeping every other line byte for byte, as safely as WriteProfileString
+// writes. True when the key is not in the file afterwards (a missing file included).
+bool RemoveProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& path);
+
 } // namespace Platform

@@ -19,6 +19,8 @@ public:
     // On Linux values.ini is replaced atomically. False when the key has gone or the value cannot be
     // stored.
     bool SetString(const std::wstring& name, const std::wstring& value);
+    // True when the value is gone afterwards (also when it was never there).
+    bool RemoveValue(const std::wstring& name);
 
     // Where the key is: its folder on Linux, its path under HKEY_CURRENT_USER on Windows.
     const std::wstring& FolderPath() const { return m_Folder; }

@@ -19,6 +19,9 @@ std::wstring PrivateFolder(const std::wstring& parent, const std::wstring& name)
 // longer than 260 characters or a level that cannot be created (levels made so far stay).
 bool CreateDirectories(const std::wstring& path);
 
+// Removes the file (a link itself, never its target) at `path`. True when nothing is there afterwards.
+bool RemoveFile(const std::wstring& path);
+
 bool DirectoryExists(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 

@@ -201,15 +201,16 @@ std::string joinLines(bool byteOrderMark, const std::vector<Line>& lines) {
     return content;
 }
 
+// The content with the key set to `value`, or without the key when `value` is null.
 std::string withValue(std::string_view content, const std::wstring& section, const std::wstring& key,
-                      const std::wstring& value) {
+                      const std::wstring* value) {
     const std::string_view body = withoutByteOrderMark(content);
     const bool byteOrderMark = body.size() != content.size();
     std::vector<Line> lines = splitLines(body);
     std::string_view ending = "\n";
     if (!lines.empty() && !lines.front().ending.empty())
         ending = lines.front().ending == "\n" ? "\n" : "\r\n"; // a lone "\r" is a cut CRLF
-    const std::string entry = ToUtf8(key) + "=" + ToUtf8(storedForm(value));
+    const std::string entry = value ? ToUtf8(key) + "=" + ToUtf8(storedForm(*value)) : std::string();
 
     std::vector<ParsedLine> parsed;
     parsed.reserve(lines.size());
@@ -229,6 +230,8 @@ std::string withValue(std::string_view content, const std::wstring& section, con
             header = i;
     }
 
+    if (header == std::string::npos && !value)
+        return std::string(content);
     if (header == std::string::npos) {
         if (!lines.empty())
             completeLineBreak(lines.back(), ending);
@@ -240,12 +243,17 @@ std::string withValue(std::string_view content, const std::wstring& section, con
     size_t last = header;
     for (size_t i = header + 1; i < end; ++i) {
         if (parsed[i].kind == LineKind::Entry && sameName(parsed[i].name, key)) {
-            lines[i].text = entry;
+            if (value)
+                lines[i].text = entry;
+            else
+                lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i));
             return joinLines(byteOrderMark, lines);
         }
         if (!TrimProfileBlanks(FromUtf8(lines[i].text)).empty())
             last = i;
     }
+    if (!value)
+        return std::string(content);
     // Blank lines that close the section stay where they are, between it and the next one.
     completeLineBreak(lines[last], ending);
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last + 1), Line{entry, ending});
@@ -279,23 +287,32 @@ std::optional<std::wstring> FindProfileString(const std::wstring& section, const
     return std::nullopt;
 }
 
-bool WriteProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
-                        const std::wstring& path) {
-    if (!IsStorableProfileEntry(section, key, value))
-        return false;
-    const std::wstring sectionName(TrimProfileBlanks(section));
-    const std::wstring keyName(TrimProfileBlanks(key));
+namespace {
 
+bool changeProfile(const std::wstring& section, const std::wstring& key, const std::wstring* value,
+                   const std::wstring& path) {
     FileDescriptor lock;
     if (!lockCurrentFile(NativeText(path), lock))
         return false;
     std::string content;
     if (!readAll(lock.get(), content))
         return false;
-    const std::string updated = withValue(content, sectionName, keyName, value);
+    const std::string updated = withValue(content, std::wstring(TrimProfileBlanks(section)),
+                                          std::wstring(TrimProfileBlanks(key)), value);
     if (updated == content)
         return true;
     return ReplaceFileAtomically(path, updated);
+}
+
+} // namespace
+
+bool WriteProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
+                        const std::wstring& path) {
+    return IsStorableProfileEntry(section, key, value) && changeProfile(section, key, &value, path);
+}
+
+bool RemoveProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& path) {
+    return IsStorableProfileEntry(section, key, L"") && changeProfile(section, key, nullptr, path);
 }
 
 } // namespace Platform

@@ -96,4 +96,8 @@ bool RegistryKey::SetString(const std::wstring& name, const std::wstring& value)
     return WriteProfileString(kValuesSection, name, value, valuesFile());
 }
 
+bool RegistryKey::RemoveValue(const std::wstring& name) {
+    return RemoveProfileString(kValuesSection, name, valuesFile());
+}
+
 } // namespace Platform

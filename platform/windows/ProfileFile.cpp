@@ -72,26 +72,30 @@ std::optional<std::wstring> FindProfileString(const std::wstring& section, const
     return value;
 }
 
-bool WriteProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
-                        const std::wstring& path) {
-    if (!IsStorableProfileEntry(section, key, value))
-        return false;
+namespace {
+
+// Sets the value, or removes the key when `value` is null.
+bool changeProfile(const std::wstring& section, const std::wstring& key, const wchar_t* value,
+                   const std::wstring& path) {
     const std::wstring sectionName(TrimProfileBlanks(section));
     const std::wstring keyName(TrimProfileBlanks(key));
     const std::wstring file = WithBackslashes(path);
     FileTurn turn(file);
     if (!turn.held())
         return false;
+    const bool exists = GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (!exists && !value)
+        return true;
     // The value goes into a copy, and the copy replaces the file in one step: a crash in between
     // leaves the old file whole.
     const std::wstring copy = file + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    const bool exists = GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (exists && !CopyFileW(file.c_str(), copy.c_str(), FALSE)) {
         DeleteFileW(copy.c_str());
         return false;
     }
+    // Removing a key that is not there answers true as well.
     const bool written =
-        WritePrivateProfileStringW(sectionName.c_str(), keyName.c_str(), value.c_str(), copy.c_str());
+        WritePrivateProfileStringW(sectionName.c_str(), keyName.c_str(), value, copy.c_str());
     // Flushes the system's cache of the file before it moves; this call always answers false.
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, copy.c_str());
     if (written &&
@@ -99,6 +103,17 @@ bool WriteProfileString(const std::wstring& section, const std::wstring& key, co
         return true;
     DeleteFileW(copy.c_str());
     return false;
+}
+
+} // namespace
+
+bool WriteProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& value,
+                        const std::wstring& path) {
+    return IsStorableProfileEntry(section, key, value) && changeProfile(section, key, value.c_str(), path);
+}
+
+bool RemoveProfileString(const std::wstring& section, const std::wstring& key, const std::wstring& path) {
+    return IsStorableProfileEntry(section, key, L"") && changeProfile(section, key, nullptr, path);
 }
 
 } // namespace Platform

@@ -66,4 +66,12 @@ bool RegistryKey::SetString(const std::wstring& name, const std::wstring& value)
                                        reinterpret_cast<const BYTE*>(value.c_str()), size) == ERROR_SUCCESS;
 }
 
+bool RegistryKey::RemoveValue(const std::wstring& name) {
+    OpenKey key(m_Folder, KEY_SET_VALUE, false);
+    if (!key.get())
+        return false;
+    const LSTATUS status = RegDeleteValueW(key.get(), name.c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+}
+
 } // namespace Platform

@@ -30,6 +30,16 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
+// Where in the list `item` first stands; the list's size when it is not there.
+size_t place(const std::vector<std::string>& list, const std::string& item) {
+    return static_cast<size_t>(std::find(list.begin(), list.end(), item) - list.begin());
+}
+
+// The installer's private temporary folder on the machine.
+fs::path privateTemp(const TestSupport::SilentMachine& machine) {
+    return machine.tempDir() / "~QuXinTemp.92482B06FB471E17";
+}
+
 } // namespace
 
 TEST(SilentInstall, FreshInstallationThenUpdate) {
@@ -42,6 +52,7 @@ TEST(SilentInstall, FreshInstallationThenUpdate) {
     EXPECT_FALSE(contains(events, "5003")); // nothing to uninstall yet
     EXPECT_TRUE(fs::exists(machine.installDir() / "Tovaclip.exe"));
     EXPECT_FALSE(fs::exists(machine.installDir() / "__Package_Tovaclip.exe"));
+    EXPECT_FALSE(fs::exists(privateTemp(machine) / "__Package_Tovaclip.exe"));
     EXPECT_EQ(machine.registryValue(L"InstallPath"), machine.installDir().string());
     EXPECT_EQ(machine.registryValue(L"UnInstallEp"), (machine.installDir() / "uninst.ep").string());
     EXPECT_EQ(machine.handOver(L"Install", L"AppName"), "Tovaclip");
@@ -49,16 +60,51 @@ TEST(SilentInstall, FreshInstallationThenUpdate) {
     std::string firstDevice = machine.handOver(L"Install", L"DeviceID");
     EXPECT_EQ(firstDevice.size(), 32u);
 
-    // An update: the earlier installation's uninstaller runs first, then download and install.
+    // An update: the package is downloaded and checked first, then the earlier installation's
+    // uninstaller runs (from a copy that is gone afterwards), then the package.
     auto second = machine.install();
     ASSERT_EQ(second.status, 0) << second.output;
     events = codes(second.output);
-    ASSERT_GE(events.size(), 2u);
-    EXPECT_EQ(events[0], "5003");
-    EXPECT_EQ(events[1], "1001");
-    EXPECT_TRUE(contains(events, "2003"));
+    EXPECT_EQ(events.front(), "1001");
+    EXPECT_LT(place(events, "1003"), place(events, "5003"));
+    EXPECT_LT(place(events, "5003"), place(events, "2001"));
+    EXPECT_LT(place(events, "2001"), place(events, "2003"));
     EXPECT_TRUE(fs::exists(machine.installDir() / "Tovaclip.exe"));
+    EXPECT_FALSE(fs::exists(privateTemp(machine) / "Tovaclip_un_asa.exe"));
+    EXPECT_EQ(machine.registryValue(L"InstallPath"), machine.installDir().string());
     EXPECT_NE(machine.handOver(L"Install", L"DeviceID"), firstDevice);
+}
+
+TEST(SilentInstall, AFailedUpdateDownloadLeavesTheEarlierInstallationAsItWas) {
+    TestSupport::SilentMachine machine;
+    ASSERT_EQ(machine.install().status, 0);
+    machine.server().setFault("/redirect/1/setup.exe", "status=404");
+    auto run = machine.install();
+    EXPECT_EQ(run.status, 2) << run.output;
+    auto events = codes(run.output);
+    EXPECT_TRUE(contains(events, "1004")) << run.output;
+    EXPECT_EQ(run.output.find("\n5002\t"), std::string::npos) << "the uninstaller never started";
+    EXPECT_TRUE(fs::exists(machine.installDir() / "Tovaclip.exe"));
+    EXPECT_TRUE(fs::exists(machine.installDir() / "uninst.ep"));
+    EXPECT_EQ(machine.registryValue(L"InstallPath"), machine.installDir().string());
+    EXPECT_EQ(machine.registryValue(L"UnInstallEp"), (machine.installDir() / "uninst.ep").string());
+}
+
+TEST(SilentInstall, AFailedInstallAfterTheUninstallLeavesNoRecordOfTheGoneProduct) {
+    TestSupport::SilentMachine machine;
+    ASSERT_EQ(machine.install().status, 0);
+    auto run = machine.install("TOVACLIP_SAMPLE_SCENARIO=fail");
+    EXPECT_EQ(run.status, 2) << run.output;
+    auto events = codes(run.output);
+    EXPECT_LT(place(events, "5003"), place(events, "2004")) << run.output;
+    EXPECT_FALSE(fs::exists(machine.installDir() / "uninst.ep"));
+    EXPECT_EQ(machine.registryValue(L"InstallPath"), "");
+    EXPECT_EQ(machine.registryValue(L"UnInstallEp"), "");
+    // The next run finds nothing to offer and installs afresh.
+    auto next = machine.install();
+    ASSERT_EQ(next.status, 0) << next.output;
+    EXPECT_FALSE(contains(codes(next.output), "5003"));
+    EXPECT_EQ(machine.registryValue(L"InstallPath"), machine.installDir().string());
 }
 
 TEST(SilentInstall, EarlierInstallationKeptWhenItAllowsOverride) {
@@ -72,31 +118,42 @@ TEST(SilentInstall, EarlierInstallationKeptWhenItAllowsOverride) {
     EXPECT_TRUE(contains(codes(run.output), "2003"));
 }
 
-TEST(SilentInstall, UninstallerFailuresStopThePipeline) {
+TEST(SilentInstall, UninstallerFailuresStopThePipelineBeforeThePackageRuns) {
     const std::string running = "MESSAGE 安装程序检测到Tovaclip\\r\\n正在运行，请退出程序后再安装";
+    const std::string untrusted = "MESSAGE 旧版本的卸载程序可被其他用户修改，为安全起见未运行";
+    enum class Setup { None, CopyBlocked, FolderOpenToAll };
     struct Case {
         const char* name;
         std::string environment;
-        bool tempDirIsAFile;
+        Setup setup;
         std::string failure;
+        std::string message;
     } cases[] = {
-        {"uninstaller reports failure", "TOVACLIP_SAMPLE_UNINSTALL_SCENARIO=fail", false, "5005"},
-        {"uninstaller cannot be copied", "", true, "5004"},
+        {"uninstaller reports failure", "TOVACLIP_SAMPLE_UNINSTALL_SCENARIO=fail", Setup::None, "5005",
+         running},
+        // A folder where the copy goes: the step fails, no older copy runs.
+        {"uninstaller cannot be copied", "", Setup::CopyBlocked, "5004", running},
+        // Anyone could have put a program of their own in its place: it is never run.
+        {"uninstaller others could change", "", Setup::FolderOpenToAll, "5004", untrusted},
     };
     for (const auto& c : cases) {
         TestSupport::SilentMachine machine;
         ASSERT_EQ(machine.install().status, 0);
-        TestSupport::TempDir blocked;
-        if (c.tempDirIsAFile) {
-            TestSupport::WriteFile(blocked.path() / "file", "x");
-            machine.setTempDir(blocked.path() / "file");
-        }
+        if (c.setup == Setup::CopyBlocked)
+            fs::create_directory(privateTemp(machine) / "Tovaclip_un_asa.exe");
+        if (c.setup == Setup::FolderOpenToAll)
+            fs::permissions(machine.installDir(), fs::perms::others_write, fs::perm_options::add);
         auto run = machine.install(c.environment);
         EXPECT_EQ(run.status, 2) << c.name;
         auto events = codes(run.output);
-        EXPECT_TRUE(contains(events, c.failure)) << c.name << "\n" << run.output;
-        EXPECT_TRUE(contains(events, running)) << c.name;
-        EXPECT_FALSE(contains(events, "1001")) << c.name;
+        EXPECT_LT(place(events, "1003"), place(events, c.failure)) << c.name << "\n" << run.output;
+        EXPECT_TRUE(contains(events, c.message)) << c.name << "\n" << run.output;
+        EXPECT_FALSE(contains(events, "2001")) << c.name;
+        EXPECT_FALSE(fs::exists(privateTemp(machine) / "__Package_Tovaclip.exe")) << c.name;
+        if (c.setup != Setup::None) {
+            EXPECT_TRUE(fs::exists(machine.installDir() / "uninst.ep")) << c.name << ": it never ran";
+            EXPECT_EQ(machine.registryValue(L"InstallPath"), machine.installDir().string()) << c.name;
+        }
     }
 }
 
@@ -118,7 +175,7 @@ TEST(SilentInstall, PackageOutcomes) {
         EXPECT_EQ(run.status, c.status) << c.scenario << "\n" << run.output;
         EXPECT_NE(run.output.find("\n" + c.finalLine + "\n"), std::string::npos) << c.scenario << "\n"
                                                                                  << run.output;
-        EXPECT_FALSE(fs::exists(machine.installDir() / "__Package_Tovaclip.exe")) << c.scenario;
+        EXPECT_FALSE(fs::exists(privateTemp(machine) / "__Package_Tovaclip.exe")) << c.scenario;
     }
 }
 
@@ -134,7 +191,7 @@ TEST(SilentInstall, DownloadFailureEndsTheRun) {
     EXPECT_NE(failure, std::string::npos) << run.output;
     EXPECT_NE(message, std::string::npos) << run.output;
     EXPECT_LT(failure, message);
-    EXPECT_FALSE(fs::exists(machine.installDir() / "__Package_Tovaclip.exe"));
+    EXPECT_FALSE(fs::exists(privateTemp(machine) / "__Package_Tovaclip.exe"));
 }
 
 TEST(SilentInstall, AnUpdateHandsThePackageTheAdministratorFactsOfThisProcess) {
@@ -142,7 +199,7 @@ TEST(SilentInstall, AnUpdateHandsThePackageTheAdministratorFactsOfThisProcess) {
     ASSERT_EQ(machine.install().status, 0);
     auto update = machine.install("TOVACLIP_SAMPLE_SCENARIO=echoargs");
     ASSERT_EQ(update.status, 0) << update.output;
-    EXPECT_EQ(codes(update.output).front(), "5003");
+    EXPECT_TRUE(contains(codes(update.output), "5003"));
     const std::string elevated = geteuid() == 0 ? "true" : "false";
     EXPECT_TRUE(contains(codes(update.output), "MESSAGE -authorizationact=" + elevated)) << update.output;
 }
@@ -166,7 +223,7 @@ TEST(SilentInstall, AForeignTemporaryFolderIsNeitherUsedNorWrittenInto) {
     ASSERT_EQ(first.status, 0) << first.output;
     auto update = machine.install();
     ASSERT_EQ(update.status, 0) << update.output;
-    EXPECT_EQ(codes(update.output).front(), "5003") << "the update ran the uninstaller";
+    EXPECT_TRUE(contains(codes(update.output), "5003")) << "the update ran the uninstaller";
     EXPECT_TRUE(fs::exists(machine.installDir() / "Tovaclip.exe"));
 
     EXPECT_EQ(TestSupport::ReadFile(victim), "the test's own file\n");

@@ -2,6 +2,7 @@
 
 #include "config/InstallerConfig.h"
 #include "install/InstallCodes.h"
+#include "install/InstallTexts.h"
 #include "platform/TextCodec.h"
 #include "utils/ProcessFinder.h"
 
@@ -29,9 +30,12 @@ TEST(DownloadInstaller, RetryAfterAFailedDownloadInAnotherDirectory) {
     pipeline.Setup(url, L"", L"", first.wide() + L"/Tovaclip", true, true, true, false, L"");
     pipeline.Start();
     ASSERT_TRUE(recorder.WaitForCode(DL_CODE_FAIL));
-    EXPECT_FALSE(fs::exists(first.path() / "Tovaclip" / "__Package_Tovaclip.exe"));
+    // The package is kept in the private temporary folder, never in the installation directory.
+    const fs::path package = pipeline.PackagePath();
+    EXPECT_EQ(package.parent_path().filename(), "~QuXinTemp.92482B06FB471E17");
+    EXPECT_FALSE(fs::exists(package));
 
-    // The user retries into another directory: the package goes there, and is run from there.
+    // The user retries into another directory: the package installs there.
     server.setFault("/setup.exe", "");
     pipeline.Setup(url, L"", L"", second.wide() + L"/Tovaclip", true, true, true, false, L"de-DE");
     pipeline.Start();
@@ -40,43 +44,76 @@ TEST(DownloadInstaller, RetryAfterAFailedDownloadInAnotherDirectory) {
     EXPECT_NE(TestSupport::ReadFile(second.path() / "Tovaclip" / "config.ini").find("Language=de-DE"),
               std::string::npos);
     // The package is removed right after the event has been passed on.
-    EXPECT_TRUE(TestSupport::WaitUntil(
-        [&] { return !fs::exists(second.path() / "Tovaclip" / "__Package_Tovaclip.exe"); }));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return !fs::exists(package); }));
+    EXPECT_FALSE(fs::exists(second.path() / "Tovaclip" / "__Package_Tovaclip.exe"));
     EXPECT_FALSE(fs::exists(first.path() / "Tovaclip" / "Tovaclip.exe"));
     EXPECT_EQ(recorder.Count(DL_CODE_START), 2);
     EXPECT_EQ(recorder.Count(IST_CODE_START), 1);
 }
 
-TEST(DownloadInstaller, InstallingAnewWaitsForTheRunningProductOffTheCallersThread) {
-    TestSupport::TempDir served, earlier;
-    fs::copy_file(TestSupport::BinPath("tovaclip-sample-package"), served.path() / "setup.exe");
-    TestSupport::DownloadServer server(served.path());
-    // The earlier installation: its uninstaller, and its product running.
-    fs::copy_file(TestSupport::BinPath("tovaclip-sample-package"), earlier.path() / "uninst.ep");
-    RunningProgram running(Platform::ToUtf8(kProductExecutable));
-    ASSERT_TRUE(running.found());
+namespace {
 
+// An earlier installation whose product runs, and a server offering the new package.
+struct RunningEarlierInstallation {
+    TestSupport::TempDir served, earlier;
+    std::unique_ptr<TestSupport::DownloadServer> server;
+    RunningProgram running{Platform::ToUtf8(kProductExecutable)};
+
+    RunningEarlierInstallation() {
+        fs::copy_file(TestSupport::BinPath("tovaclip-sample-package"), served.path() / "setup.exe");
+        server = std::make_unique<TestSupport::DownloadServer>(served.path());
+        fs::copy_file(TestSupport::BinPath("tovaclip-sample-package"), earlier.path() / "uninst.ep");
+    }
+
+    void setUp(CDownloadInstaller& pipeline) {
+        pipeline.Setup(fs::path(server->url("/setup.exe")).wstring(), earlier.wide(),
+                       earlier.wide() + kPackageJoinSeparator + L"uninst.ep", earlier.wide(), true, true,
+                       true, false, L"");
+    }
+};
+
+} // namespace
+
+TEST(DownloadInstaller, InstallingAnewWaitsForTheRunningProductOffTheCallersThread) {
+    RunningEarlierInstallation machine;
+    ASSERT_TRUE(machine.running.found());
     ScopedSettings settings([](InstallerConfig& own) { own.m_InsNew = true; });
     ReportRecorder recorder;
     {
         CDownloadInstaller pipeline(recorder.Callback());
-        pipeline.Setup(fs::path(server.url("/setup.exe")).wstring(), earlier.wide(),
-                       earlier.wide() + kPackageJoinSeparator + L"uninst.ep", earlier.wide(), true, true, true,
-                       false, L"");
+        machine.setUp(pipeline);
         {
             TestSupport::Deadline deadline("Start while the product runs");
             pipeline.Start();
         }
-        // Start returned while the product still runs: it did not wait for it.
+        // The package is fetched while the product runs; its uninstaller waits for it.
+        ASSERT_TRUE(recorder.WaitForCode(DL_CODE_SUCCESS));
         EXPECT_NE(Utils::FindProcessByName(kProductExecutable), 0u);
-        EXPECT_FALSE(TestSupport::WaitUntil([&] { return !recorder.Events().empty(); },
+        EXPECT_FALSE(TestSupport::WaitUntil([&] { return recorder.Count(UNIST_CODE_PROGRESS) > 0; },
                                             std::chrono::milliseconds(300)))
             << "the uninstaller did not wait for the product";
 
-        running.stop();
+        machine.running.stop();
         EXPECT_TRUE(recorder.WaitForCode(UNIST_CODE_SUCCESS));
         // It uninstalled the earlier installation's folder, named as the package reported it.
-        EXPECT_FALSE(fs::exists(earlier.path() / "uninst.ep"));
+        EXPECT_FALSE(fs::exists(machine.earlier.path() / "uninst.ep"));
         EXPECT_TRUE(recorder.WaitForCode(IST_CODE_SUCCESS));
     }
+}
+
+TEST(DownloadInstaller, AProductThatNeverExitsEndsTheWaitAsARunningProduct) {
+    RunningEarlierInstallation machine;
+    ASSERT_TRUE(machine.running.found());
+    ScopedSettings settings([](InstallerConfig& own) { own.m_InsNew = true; });
+    ReportRecorder recorder;
+    CDownloadInstaller pipeline(recorder.Callback());
+    pipeline.SetProductWaitLimit(std::chrono::milliseconds(0));
+    machine.setUp(pipeline);
+    pipeline.Start();
+    ASSERT_TRUE(recorder.WaitForCode(UNIST_CODE_FAIL));
+    EXPECT_EQ(recorder.Events().back(), (Event{UNIST_CODE_FAIL, 1.0, kTextProductRunning}));
+    EXPECT_EQ(recorder.Count(UNIST_CODE_PROGRESS), 0);
+    EXPECT_EQ(recorder.Count(IST_CODE_START), 0);
+    EXPECT_TRUE(fs::exists(machine.earlier.path() / "uninst.ep"));
+    EXPECT_TRUE(TestSupport::WaitUntil([&] { return !fs::exists(pipeline.PackagePath()); }));
 }

@@ -35,6 +35,10 @@ std::wstring withSeparator(std::wstring path) {
 
 } // namespace
 
+bool RemoveFile(const std::wstring& path) {
+    return ::unlink(Platform::NativeText(path).c_str()) == 0 || errno == ENOENT;
+}
+
 bool DirectoryExists(const std::wstring& path) {
     struct stat info {};
     return stat(Platform::NativeText(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -2,6 +2,7 @@
 
 #include "platform/KnownFolders.h"
 #include "utils/DebugLog.h"
+#include "utils/windows/UserSid.h"
 
 #include <windows.h>
 
@@ -57,16 +58,10 @@ bool isPrivateDirectory(const std::wstring& path) {
                               nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
     std::unique_ptr<void, decltype(&LocalFree)> ownedDescriptor(descriptor, &LocalFree);
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    const UserSid user = CurrentUserSid();
+    PSID self = user.get();
+    if (!self)
         return false;
-    std::unique_ptr<void, decltype(&CloseHandle)> ownedToken(token, &CloseHandle);
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::unique_ptr<BYTE[]> user(new BYTE[size]);
-    if (!GetTokenInformation(token, TokenUser, user.get(), size, &size))
-        return false;
-    PSID self = reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid;
     // Files an administrator makes belong to the Administrators group: ours as well.
     PSID administrators = nullptr;
     SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
@@ -82,6 +77,11 @@ bool isPrivateDirectory(const std::wstring& path) {
 }
 
 } // namespace
+
+bool RemoveFile(const std::wstring& path) {
+    return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ||
+           GetLastError() == ERROR_PATH_NOT_FOUND;
+}
 
 bool DirectoryExists(const std::wstring& path) {
     DWORD attributes = attributesOf(path);

@@ -69,6 +69,19 @@ TEST_F(RegistryTest, ValuesSurviveReopening) {
     EXPECT_FALSE(key->SetString(L"Lines", L"one\ntwo"));
 }
 
+TEST_F(RegistryTest, RemovedValuesAreGoneAndTheOthersStay) {
+    auto key = RegistryKey::OpenCurrentUser(kKey, true);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->SetString(L"InstallPath", L"/opt/Tovaclip"));
+    ASSERT_TRUE(key->SetString(L"UnInstallEp", L"/opt/Tovaclip/uninst.ep"));
+    EXPECT_TRUE(key->RemoveValue(L"installpath"));
+    EXPECT_TRUE(key->RemoveValue(L"InstallPath")) << "a value that is not there is removed as well";
+    EXPECT_EQ(key->GetString(L"InstallPath"), std::nullopt);
+    EXPECT_EQ(key->GetString(L"UnInstallEp"), L"/opt/Tovaclip/uninst.ep");
+    EXPECT_EQ(TestSupport::ReadFile(hive() / "Software" / "QuXinSoft" / "Tovaclip" / "values.ini"),
+              "[values]\nUnInstallEp=/opt/Tovaclip/uninst.ep\n");
+}
+
 TEST_F(RegistryTest, KeyNamesIgnoreCase) {
     auto written = RegistryKey::OpenCurrentUser(kKey, true);
     ASSERT_TRUE(written && written->SetString(L"Version", L"1.7.9"));

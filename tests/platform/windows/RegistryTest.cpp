@@ -45,4 +45,10 @@ TEST(WindowsRegistry, StringValuesLiveInTheCurrentUsersKey) {
                            RRF_RT_REG_SZ, nullptr, stored, &size),
               ERROR_SUCCESS);
     EXPECT_EQ(std::wstring(stored), path);
+
+    // A removed value is gone, the others stay, and removing what is not there succeeds.
+    EXPECT_TRUE(key->RemoveValue(L"INSTALLPATH"));
+    EXPECT_TRUE(key->RemoveValue(L"InstallPath"));
+    EXPECT_FALSE(again->GetString(L"InstallPath"));
+    EXPECT_EQ(again->GetString(L"Empty"), L"");
 }
