@@ -7,9 +7,10 @@
 #     line has installed, and counts as a success);
 #   - after a success: the product's files are there, the product is the package that was served
 #     (same MD5), and the registry values and the hand-over file name the installation;
-#   - after a failure: the registry is as before the run, and no part file or package copy is left;
-#     the installer's temporary folder stays, as it does on every machine, holding at most the
-#     earlier uninstaller's copy (it is kept for the next run);
+#   - after a failure: the registry is as before the run, unless the earlier installation's
+#     uninstaller ran, which takes its values away;
+#   - after every run: the installer's temporary folder stays, as it does on every machine, empty (no
+#     part file, package or uninstaller copy is left);
 #   - no run takes longer than BOUND seconds (default 180; the stall fault waits for the
 #     downloader's low-speed abort).
 # Prints one summary line ending in "N runs, S installed, F failed cleanly, V violations"; exits
@@ -109,8 +110,8 @@ for run in $(seq "$runs"); do
     ((elapsed > longest)) && longest=$elapsed
     curl -sf --data-binary "" "$base/_control/fault?path=/$digest/setup.exe&faults=" >/dev/null
 
-    leftovers="$(find "$install_dir" -maxdepth 1 -name '__Package_*' 2>/dev/null
-        find "$temp_folder" -mindepth 1 -maxdepth 1 ! -name Tovaclip_un_asa.exe 2>/dev/null)" || true
+    # The package and the uninstaller's copy live in the private temporary folder, and only for the run.
+    leftovers="$(find "$temp_folder" -mindepth 1 -maxdepth 1 2>/dev/null)" || true
     case "$status" in
     0)
         [ "$behaviour" != failline ] && [ "$behaviour" != crash ] || problems+=("success after a failing package")
@@ -122,14 +123,19 @@ for run in $(seq "$runs"); do
         [ "$(value_of "$registry" InstallPath)" = "$install_dir" ] || problems+=("registry InstallPath")
         [ "$(value_of "$registry" UnInstallEp)" = "$install_dir/uninst.ep" ] || problems+=("registry UnInstallEp")
         [ "$(value_of "$install_dir/set.ini" AppName)" = Tovaclip ] || problems+=("hand-over file")
-        [ -z "$(find "$install_dir" -maxdepth 1 -name '__Package_*' 2>/dev/null)" ] || problems+=("package left")
+        [ -z "$leftovers" ] || problems+=("left behind: $(echo $leftovers)")
         ((${#problems[@]} == 0)) && installed=$((installed + 1))
         ;;
     2)
         if [ "$behaviour" != failline ] && [ "$behaviour" != crash ]; then
             [ "$fault" != none ] || problems+=("failure without a cause")
         fi
-        [ "$(cat "$registry" 2>/dev/null || echo absent)" = "$registry_before" ] || problems+=("registry changed")
+        # The earlier installation stays registered unless its uninstaller removed it.
+        if grep -q "^5003"$'\t' "$root/run.out"; then
+            [ -z "$(value_of "$registry" InstallPath)" ] || problems+=("a removed product is still registered")
+        else
+            [ "$(cat "$registry" 2>/dev/null || echo absent)" = "$registry_before" ] || problems+=("registry changed")
+        fi
         [ -z "$leftovers" ] || problems+=("left behind: $(echo $leftovers)")
         ((${#problems[@]} == 0)) && failed=$((failed + 1))
         ;;
