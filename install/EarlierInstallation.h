@@ -4,6 +4,8 @@
 
 // Where a later installer finds this installation: a key under the current user with two values.
 inline constexpr wchar_t kProductRegistryKey[] = L"Software\\QuXinSoft\\Tovaclip";
+// How messages name the key's place.
+inline constexpr wchar_t kRegistryHive[] = L"HKEY_CURRENT_USER\\";
 inline constexpr wchar_t kInstallPathValue[] = L"InstallPath";
 inline constexpr wchar_t kUnInstallEpValue[] = L"UnInstallEp";
 // The product's folder name under the chosen parent, and its hand-over file with the package.

@@ -237,6 +237,7 @@ void CInstallSession::OnInstallEvent(int32_t code, double value, const std::wstr
         ReportTask(kTaskDownloadFailure, ShortFailureText(value, text), 0.0);
         break;
     case IST_CODE_START:
+        // For the package to read while it installs; the write after it has finished decides.
         WriteHandOverFiles(m_PostInstall.InstallDir);
         break;
     case IST_CODE_PROGRESS: {
@@ -294,11 +295,19 @@ void CInstallSession::onDownloadFailed(double value, const std::wstring& text) {
 }
 
 void CInstallSession::onInstallFinished() {
+    // An installation later runs cannot find, or a product without its hand-over file, is not finished:
+    // the attempt fails, naming what could not be written, and no half record stays for the next run.
+    std::wstring unwritten = RegisterInstallation(m_PostInstall);
+    if (unwritten.empty())
+        unwritten = WriteHandOverFiles(m_PostInstall.InstallDir);
+    if (!unwritten.empty()) {
+        ForgetInstallation();
+        onInstallFailed(0.0, kTextCannotRecord + unwritten);
+        return;
+    }
     ReportTask(kTaskInstallSucceeded, L"", m_Stopwatch.Elapsed());
     m_ShownPercent = 100;
     SelectPage(InstallPage::Finished);
-    RegisterInstallation(m_PostInstall);
-    WriteHandOverFiles(m_PostInstall.InstallDir);
     if (m_PostInstall.StartupStyle == kAutoStartup)
         StartProduct(m_PostInstall, [this] { m_View.PumpMessages(); });
     if (m_PostInstall.TopShowDelay != 0)

@@ -11,6 +11,8 @@ inline constexpr wchar_t kTextProductRunning[] = L"安装程序检测到Tovaclip
 inline constexpr wchar_t kTextInvalidPath[] = L"无效路径";
 inline constexpr wchar_t kTextBadNetwork[] = L"当前网络环境较差，请在网络通畅时进行安装";
 inline constexpr wchar_t kTextInstallFailed[] = L"安装失败";
+// Followed by the file or registry key that could not be written after the package installed.
+inline constexpr wchar_t kTextCannotRecord[] = L"安装失败：无法写入 ";
 inline constexpr wchar_t kTextProxyRefusedMessage[] = L"代理服务器拒绝了连接，请检查代理设置";
 inline constexpr wchar_t kTextProxyUnreachableMessage[] = L"无法连接到代理服务器，请检查代理设置";
 // The text of the window shown after a failed download ("NetworkTipWnd.xml"), for views without it.

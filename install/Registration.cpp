@@ -96,40 +96,47 @@ bool PostInstallValues::Apply(int32_t code, double value, const std::wstring& te
     }
 }
 
-void WriteHandOverFiles(const std::wstring& installDir, const std::wstring& installerFileName) {
+std::wstring WriteHandOverFiles(const std::wstring& installDir, const std::wstring& installerFileName) {
     // On Windows the process locale is switched to en_GB.UTF-8 before these writes; profile files are
     // always UTF-8 here, so the process locale is left alone.
     std::wstring handOver = JoinPath(installDir, kHandOverFileName);
-    Platform::WriteProfileString(kInstallSection, L"APPStore", installerFileName, handOver);
-    Platform::WriteProfileString(kInstallSection, L"AppName", kProductFolderName, handOver);
-    Platform::WriteProfileString(kInstallSection, L"DeviceID", Utils::NewGuidText(), handOver);
+    if (!Platform::WriteProfileString(kInstallSection, L"APPStore", installerFileName, handOver) ||
+        !Platform::WriteProfileString(kInstallSection, L"AppName", kProductFolderName, handOver) ||
+        !Platform::WriteProfileString(kInstallSection, L"DeviceID", Utils::NewGuidText(), handOver))
+        return handOver;
 
+    // The analytics folder is optional: without one the product starts its own.
     std::wstring dataFolder = analyticsDataFolder();
     if (dataFolder.empty())
-        return;
+        return {};
     Utils::CreateDirectories(dataFolder);
     if (!Utils::DirectoryExists(dataFolder))
-        return;
+        return {};
     std::wstring analytics = JoinPath(dataFolder, kAnalyticsFileName);
-    Platform::WriteProfileString(kInstallSection, L"QXAnalyticsIni", analytics, handOver);
-    Platform::WriteProfileString(kInitSection, L"UpdateTime", localTimeText(), analytics);
+    if (!Platform::WriteProfileString(kInstallSection, L"QXAnalyticsIni", analytics, handOver))
+        return handOver;
+    if (!Platform::WriteProfileString(kInitSection, L"UpdateTime", localTimeText(), analytics))
+        return analytics;
+    return {};
 }
 
-void WriteHandOverFiles(const std::wstring& installDir) {
-    WriteHandOverFiles(installDir, Platform::FileNameOf(Platform::ExecutablePath()));
+std::wstring WriteHandOverFiles(const std::wstring& installDir) {
+    return WriteHandOverFiles(installDir, Platform::FileNameOf(Platform::ExecutablePath()));
 }
 
-void RegisterInstallation(const PostInstallValues& values) {
+std::wstring RegisterInstallation(const PostInstallValues& values) {
+    const std::wstring place = std::wstring(kRegistryHive) + kProductRegistryKey;
     auto key = Platform::RegistryKey::OpenCurrentUser(kProductRegistryKey, true);
-    if (!key)
-        return;
-    key->SetString(kInstallPathValue, values.InstallDir);
+    if (!key || !key->SetString(kInstallPathValue, values.InstallDir))
+        return place;
     std::wstring uninstaller = values.RegisteredUninstaller.empty()
                                    ? JoinPath(values.InstallDir, kUninstallerFileName)
                                    : values.RegisteredUninstaller;
-    // A later installer runs whatever is registered here, so only a file that is really there.
-    if (Utils::FileExists(uninstaller))
-        key->SetString(kUnInstallEpValue, uninstaller);
+    // A later installer runs whatever is registered here, so only a file that is really there; an
+    // earlier value naming another file goes.
+    const bool written = Utils::FileExists(uninstaller) ? key->SetString(kUnInstallEpValue, uninstaller)
+                                                        : key->RemoveValue(kUnInstallEpValue);
+    return written ? std::wstring() : place;
 }
 
 bool ForgetInstallation() {

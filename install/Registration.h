@@ -27,14 +27,16 @@ struct PostInstallValues {
 
 // Writes the hand-over file "set.ini" into `installDir` ([Install] APPStore, AppName, a new DeviceID
 // each time, and QXAnalyticsIni when the analytics data folder exists or can be made) and stamps
-// [Init] UpdateTime in that folder's QXAnalytics.ini. Failures are ignored.
-void WriteHandOverFiles(const std::wstring& installDir, const std::wstring& installerFileName);
+// [Init] UpdateTime in that folder's QXAnalytics.ini. Returns the file that could not be written;
+// empty when all were.
+std::wstring WriteHandOverFiles(const std::wstring& installDir, const std::wstring& installerFileName);
 // The same, naming the running installer.
-void WriteHandOverFiles(const std::wstring& installDir);
+std::wstring WriteHandOverFiles(const std::wstring& installDir);
 
 // Records the installation for later installers: InstallPath always, UnInstallEp only when the
-// uninstaller file is there. Failures are ignored.
-void RegisterInstallation(const PostInstallValues& values);
+// uninstaller file is there (an earlier value is removed otherwise). Returns the registry key when a
+// value could not be written; empty when all were.
+std::wstring RegisterInstallation(const PostInstallValues& values);
 
 // Takes back the record of an installation whose uninstaller has removed it, so that no later run
 // offers to open or uninstall a product that is gone. True when nothing is recorded afterwards.

@@ -157,6 +157,36 @@ TEST(SilentInstall, UninstallerFailuresStopThePipelineBeforeThePackageRuns) {
     }
 }
 
+TEST(SilentInstall, AnInstallationThatCannotBeRecordedFailsAndLeavesNoHalfRecord) {
+    const fs::path key = "home/.config/registry/HKEY_CURRENT_USER/Software/QuXinSoft/Tovaclip";
+    struct Case {
+        const char* name;
+        fs::path unwritable; // made a folder, so that no file can be written in its place
+        bool namesTheKey;    // else the message names the file
+    } cases[] = {
+        {"the registry", key / "values.ini", true},
+        {"the hand-over file", "programs/Tovaclip/set.ini", false},
+    };
+    for (const auto& c : cases) {
+        TestSupport::SilentMachine machine;
+        const fs::path unwritable = machine.homeDir().parent_path() / c.unwritable;
+        fs::create_directories(unwritable);
+        auto run = machine.install();
+        EXPECT_EQ(run.status, 2) << c.name << "\n" << run.output;
+        const std::string named =
+            c.namesTheKey ? "HKEY_CURRENT_USER\\\\Software\\\\QuXinSoft\\\\Tovaclip" : unwritable.string();
+        EXPECT_NE(run.output.find("MESSAGE\t温馨提示\t安装失败：无法写入 " + named + "\n"), std::string::npos)
+            << c.name << "\n"
+            << run.output;
+        // Nothing claims the installation, so the next run installs it again, and records it.
+        EXPECT_EQ(machine.registryValue(L"InstallPath"), "") << c.name;
+        fs::remove(unwritable);
+        auto next = machine.install();
+        EXPECT_EQ(next.status, 0) << c.name << "\n" << next.output;
+        EXPECT_EQ(machine.registryValue(L"InstallPath"), machine.installDir().string()) << c.name;
+    }
+}
+
 TEST(SilentInstall, PackageOutcomes) {
     struct Case {
         std::string scenario;
