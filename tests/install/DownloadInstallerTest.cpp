@@ -117,3 +117,23 @@ TEST(DownloadInstaller, AProductThatNeverExitsEndsTheWaitAsARunningProduct) {
     EXPECT_TRUE(fs::exists(machine.earlier.path() / "uninst.ep"));
     EXPECT_TRUE(TestSupport::WaitUntil([&] { return !fs::exists(pipeline.PackagePath()); }));
 }
+
+TEST(DownloadInstaller, DestroyedWhileWaitingForTheProductItStartsNothing) {
+    RunningEarlierInstallation machine;
+    ASSERT_TRUE(machine.running.found());
+    ScopedSettings settings([](InstallerConfig& own) { own.m_InsNew = true; });
+    ReportRecorder recorder;
+    auto pipeline = std::make_unique<CDownloadInstaller>(recorder.Callback());
+    machine.setUp(*pipeline);
+    pipeline->Start();
+    ASSERT_TRUE(recorder.WaitForCode(DL_CODE_SUCCESS));
+    {
+        TestSupport::Deadline deadline("destroying the pipeline while the product runs");
+        pipeline.reset();
+    }
+    // The product still runs: nothing of the earlier installation was touched, nothing installed.
+    EXPECT_NE(Utils::FindProcessByName(kProductExecutable), 0u);
+    EXPECT_EQ(recorder.Count(UNIST_CODE_PROGRESS), 0);
+    EXPECT_EQ(recorder.Count(IST_CODE_START), 0);
+    EXPECT_TRUE(fs::exists(machine.earlier.path() / "uninst.ep"));
+}

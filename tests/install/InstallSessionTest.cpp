@@ -364,3 +364,78 @@ TEST(InstallSession, SuccessSetsTheFinishedWindowsTimersAndStartsTheProductWhenA
         EndProcess(product);
     }
 }
+
+namespace {
+
+// An earlier installation registered in `directory`, with the sample uninstaller.
+void RegisterEarlierWithUninstaller(const fs::path& directory) {
+    RegisterEarlier(directory);
+    fs::copy_file(TestSupport::BinPath("tovaclip-sample-package"), directory / "uninst.ep");
+}
+
+} // namespace
+
+// The update's uninstall fails after the download: the user is told why, the attempt ends on the page
+// it began on, and the installer closes, as there is an earlier installation to keep using.
+TEST(InstallSession, AFailedUninstallEndsTheAttemptAndClosesTheWindow) {
+    const std::wstring untrusted = L"温馨提示|旧版本的卸载程序可被其他用户修改，为安全起见未运行";
+    struct Case {
+        const char* name;
+        const char* scenario;
+        bool openToAll;
+        std::wstring message;
+    } cases[] = {
+        {"the uninstaller fails", "fail", false, kProductRunning},
+        {"others could change the uninstaller", "", true, untrusted},
+    };
+    for (const Case& c : cases) {
+        ScopedEnvironment scenario("TOVACLIP_SAMPLE_UNINSTALL_SCENARIO", c.scenario);
+        SessionFixture f;
+        PackageServer package;
+        const fs::path earlier = f.machine.root() / "earlier";
+        RegisterEarlierWithUninstaller(earlier);
+        if (c.openToAll)
+            fs::permissions(earlier, fs::perms::others_write, fs::perm_options::add);
+        f.view.earlierAnswers.push_back(InstallView::EarlierInstallAnswer::InstallLatest);
+        f.session.Init();
+        ASSERT_TRUE(f.posted.RunUntil([&] { return !f.view.attempts.empty(); })) << c.name;
+        EXPECT_EQ(f.view.attempts, std::vector<bool>{false}) << c.name;
+        EXPECT_EQ(f.view.messages, std::vector<std::wstring>{c.message}) << c.name;
+        EXPECT_EQ(f.view.pages.back(), InstallPage::Welcome) << c.name;
+        EXPECT_EQ(f.view.closes, 1) << c.name;
+        EXPECT_TRUE(fs::exists(earlier / "uninst.ep")) << c.name;
+    }
+}
+
+// The window closes while the uninstaller still runs, or while the network check is about to
+// answer: the session waits for both, and what they post is never run on a session that is gone.
+TEST(InstallSession, EndingTheSessionWaitsForItsWorkers) {
+    for (bool checksNetwork : {false, true}) {
+        ScopedEnvironment scenario("TOVACLIP_SAMPLE_UNINSTALL_SCENARIO", "linger");
+        SessionMachine machine;
+        PackageServer package;
+        PostedWork posted;
+        RecordingView view;
+        auto session = std::make_unique<CInstallSession>(
+            view, [&](std::function<void()> work) { posted.Add(std::move(work)); },
+            [](const std::wstring&) { return 64 * kGiB; });
+        const fs::path earlier = machine.root() / "earlier";
+        RegisterEarlierWithUninstaller(earlier);
+        if (checksNetwork) {
+            PublishAdjustedSettings([](InstallerConfig& settings) { settings.m_IsCheckNet = true; });
+            session->Prepare();
+            session->StartInstall((machine.root() / "target").wstring(), true, true);
+        } else {
+            // The lingering uninstaller has said it failed and runs on for a while.
+            view.earlierAnswers.push_back(InstallView::EarlierInstallAnswer::InstallLatest);
+            session->Init();
+            ASSERT_TRUE(posted.RunUntil([&] { return view.closes == 1; }));
+        }
+        session.reset();
+        if (checksNetwork) {
+            EXPECT_FALSE(posted.empty()) << "the check's answer was posted before the session ended";
+        } else {
+            EXPECT_TRUE(fs::exists(earlier / "uninstaller-ended")) << "the uninstaller ended first";
+        }
+    }
+}
