@@ -187,6 +187,47 @@ TEST(SilentInstall, AnInstallationThatCannotBeRecordedFailsAndLeavesNoHalfRecord
     }
 }
 
+TEST(SilentInstall, RegistryValuesNamingTheWrongKindOfThing) {
+    struct Case {
+        const char* name;
+        bool installPathIsAFile; // else the uninstaller's value names a folder
+        int status;
+        bool invalidPath;
+    } cases[] = {
+        {"the installation folder is a file", true, 2, true},
+        {"the uninstaller is a folder", false, 0, false},
+    };
+    for (const auto& c : cases) {
+        TestSupport::SilentMachine machine;
+        const fs::path earlier = machine.homeDir() / "earlier";
+        fs::create_directories(earlier / "uninst.ep");
+        if (c.installPathIsAFile)
+            TestSupport::WriteFile(earlier / "file", "not a folder\n");
+        const fs::path values =
+            machine.homeDir() / ".config/registry/HKEY_CURRENT_USER/Software/QuXinSoft/Tovaclip/values.ini";
+        fs::create_directories(values.parent_path());
+        const fs::path installPath = c.installPathIsAFile ? earlier / "file" : earlier;
+        ASSERT_TRUE(
+            Platform::WriteProfileString(L"values", L"InstallPath", installPath.wstring(), values.wstring()));
+        ASSERT_TRUE(Platform::WriteProfileString(L"values", L"UnInstallEp", (earlier / "uninst.ep").wstring(),
+                                                 values.wstring()));
+        auto run = machine.install();
+        EXPECT_EQ(run.status, c.status) << c.name << "\n" << run.output;
+        EXPECT_EQ(run.output.find("\n5002\t"), std::string::npos) << c.name << ": nothing to uninstall";
+        EXPECT_EQ(run.output.find("MESSAGE\t温馨提示\t无效路径\n") != std::string::npos, c.invalidPath)
+            << c.name << "\n"
+            << run.output;
+        if (c.installPathIsAFile) {
+            EXPECT_EQ(TestSupport::ReadFile(earlier / "file"), "not a folder\n") << c.name;
+            EXPECT_TRUE(fs::is_directory(earlier / "uninst.ep")) << c.name;
+        } else {
+            // Installed into the registered folder, whose package put its own uninstaller there.
+            EXPECT_TRUE(fs::exists(earlier / "Tovaclip.exe")) << c.name;
+            EXPECT_EQ(machine.registryValue(L"UnInstallEp"), (earlier / "uninst.ep").string()) << c.name;
+        }
+    }
+}
+
 TEST(SilentInstall, PackageOutcomes) {
     struct Case {
         std::string scenario;
