@@ -395,7 +395,7 @@ TEST(InstallSession, AFailedUninstallEndsTheAttemptAndClosesTheWindow) {
         const fs::path earlier = f.machine.root() / "earlier";
         RegisterEarlierWithUninstaller(earlier);
         if (c.openToAll)
-            fs::permissions(earlier, fs::perms::others_write, fs::perm_options::add);
+            OpenToEveryone(earlier);
         f.view.earlierAnswers.push_back(InstallView::EarlierInstallAnswer::InstallLatest);
         f.session.Init();
         ASSERT_TRUE(f.posted.RunUntil([&] { return !f.view.attempts.empty(); })) << c.name;

@@ -66,3 +66,6 @@ extern const wchar_t kPackageJoinSeparator;
 
 // The installed file at `path` can be started as a program.
 bool Runnable(const std::filesystem::path& path);
+
+// Lets every user of the machine write `path` (its mode on Linux, its access list on Windows).
+void OpenToEveryone(const std::filesystem::path& path);

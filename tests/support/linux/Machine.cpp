@@ -55,3 +55,7 @@ const SampleCrash kSampleCrash = {128.0 + SIGABRT, L"SIGABRT"};
 bool Runnable(const fs::path& path) {
     return (fs::status(path).permissions() & fs::perms::owner_exec) == fs::perms::owner_exec;
 }
+
+void OpenToEveryone(const fs::path& path) {
+    fs::permissions(path, fs::perms::others_write | fs::perms::group_write, fs::perm_options::add);
+}

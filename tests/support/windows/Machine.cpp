@@ -4,7 +4,10 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <gtest/gtest.h>
 #include <memory>
+#include <sddl.h>
 #include <tlhelp32.h>
 
 namespace fs = std::filesystem;
@@ -83,4 +86,18 @@ const SampleCrash kSampleCrash = {static_cast<double>(EXCEPTION_ACCESS_VIOLATION
 // Any program image starts, whatever its name.
 bool Runnable(const fs::path& path) {
     return TestSupport::ReadFile(path).starts_with("MZ");
+}
+
+void OpenToEveryone(const fs::path& path) {
+    // Everyone may change it, and whoever owns it keeps full control.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;FA;;;WD)(A;;FA;;;OW)",
+                                                                     SDDL_REVISION_1, &descriptor, nullptr));
+    std::unique_ptr<void, decltype(&LocalFree)> owned(descriptor, &LocalFree);
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL access = nullptr;
+    GetSecurityDescriptorDacl(descriptor, &present, &access, &defaulted);
+    EXPECT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                    DACL_SECURITY_INFORMATION, nullptr, nullptr, access, nullptr),
+              static_cast<DWORD>(ERROR_SUCCESS));
 }
