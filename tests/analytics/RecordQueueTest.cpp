@@ -222,9 +222,9 @@ TEST(RecordQueue, OnlyStatus200IsSuccess) {
 TEST(HttpSender, AnswersAreBoundedAndAddressesAreWebOnes) {
     CollectorProcess collector("huge");
     HttpSender sender(collector.url());
+    const std::string body = qx_analytics::EncodeBody("[]").value();
     HttpResponse response;
-    std::string errors =
-        TestSupport::CaptureStandardError([&] { response = sender.post("data_list=&gzip=1", "", {}); });
+    std::string errors = TestSupport::CaptureStandardError([&] { response = sender.post(body, "", {}); });
     EXPECT_EQ(response.status, -1);
     EXPECT_TRUE(response.requestSent);
     EXPECT_LE(response.body.size(), HttpSender::kAnswerLimit);
@@ -237,7 +237,7 @@ TEST(HttpSender, AnswersAreBoundedAndAddressesAreWebOnes) {
     for (const std::string& url :
          {"file://" + (dir.path() / "answer").string(), std::string("ftp://127.0.0.1:1/")}) {
         HttpSender local(url);
-        TestSupport::CaptureStandardError([&] { response = local.post("data_list=&gzip=1", "", {}); });
+        TestSupport::CaptureStandardError([&] { response = local.post(body, "", {}); });
         EXPECT_EQ(response.status, -1) << url;
         EXPECT_FALSE(response.requestSent) << url;
     }

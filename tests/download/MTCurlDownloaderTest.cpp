@@ -259,6 +259,8 @@ TEST(MTCurlDownloader, MergeParts) {
     }
 }
 
+// A folder in the target's place is found before the transfer, not after it at the move (which
+// MergeParts reports with kMergeRenameFailed).
 TEST(MTCurlDownloader, FailedMoveOntoTheTargetEndsTheRunWithItsCode) {
     DownloadFixture fixture(4096);
     fs::create_directories(fixture.target());
@@ -266,6 +268,8 @@ TEST(MTCurlDownloader, FailedMoveOntoTheTargetEndsTheRunWithItsCode) {
     MTRun run(fixture, fixture.digestPath());
     ASSERT_TRUE(run.finish());
     EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_FAIL}));
-    EXPECT_EQ(run.recorder.Last().value, CMTCurlDownloader::kMergeRenameFailed);
+    EXPECT_EQ(run.recorder.Last().value, 0.0);
+    EXPECT_EQ(run.recorder.Last().text, kTextPathBlocked);
+    EXPECT_TRUE(fixture.server().log().empty());
     EXPECT_FALSE(fs::exists(partPath(fixture, 0)));
 }
