@@ -2,13 +2,11 @@
 
 #include "download/StatusReport.h"
 #include "platform/AtomicFile.h"
+#include "platform/HttpHeader.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 
@@ -28,25 +26,6 @@ double readLength(CURL* handle, CURLcode& query) {
     return query == CURLE_OK ? static_cast<double>(length) : -1.0;
 }
 
-bool sameWord(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-    });
-}
-
-// The value of header `name` in one raw header line, or empty when the line is another header.
-std::string_view headerValue(std::string_view line, std::string_view name) {
-    if (line.size() <= name.size() || line[name.size()] != ':' ||
-        !sameWord(line.substr(0, name.size()), name))
-        return {};
-    line.remove_prefix(name.size() + 1);
-    while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-        line.remove_prefix(1);
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-        line.remove_suffix(1);
-    return line;
-}
-
 } // namespace
 
 CurlClient::CurlClient(std::wstring url, std::wstring targetPath)
@@ -61,7 +40,7 @@ int CurlClient::Start() {
     UTILS_LOG(L"start download\r\n");
     const std::string partPath = Platform::NativeText(PartPath());
     const std::string targetPath = Platform::NativeText(m_TargetPath);
-    m_ProxyFailure = Platform::ProxyFailure::None;
+    m_Fault = DownloadFault::None;
     discover(CurlUrlText(m_Url));
 
     int result = kResultLengthUnknown;
@@ -122,8 +101,6 @@ int CurlClient::transfer(FILE* partFile, const std::string& partPath) {
         .Set(CURLOPT_TCP_KEEPINTVL, kKeepAliveSeconds)
         .Set(CURLOPT_WRITEFUNCTION, WriteBody)
         .Set(CURLOPT_WRITEDATA, this)
-        .Set(CURLOPT_HEADERFUNCTION, ReadHeader)
-        .Set(CURLOPT_HEADERDATA, this)
         .Set(CURLOPT_NOPROGRESS, 0L)
         .Set(CURLOPT_XFERINFOFUNCTION, ProgressCallback)
         .Set(CURLOPT_XFERINFODATA, this);
@@ -137,7 +114,10 @@ int CurlClient::transfer(FILE* partFile, const std::string& partPath) {
         options.Set(CURLOPT_RANGE, range.c_str());
     if (options.Result() != CURLE_OK)
         return options.Result();
-    DownloadRequest request(h, m_RealUrl);
+    DownloadRequest request(h, m_RealUrl, [this](std::string_view line) {
+        readHeader(line);
+        return true;
+    });
     if (CURLcode settings = request.Prepare(DownloadRequest::Kind::Transfer); settings != CURLE_OK)
         return settings;
     if (m_ResumeOffset >= 0)
@@ -147,7 +127,7 @@ int CurlClient::transfer(FILE* partFile, const std::string& partPath) {
     m_PartFile = partFile;
     m_PartPath = partPath;
     m_AnswerChecked = false;
-    m_AnswerFirstByte = -1;
+    m_AnswerRange.reset();
     m_AnswerEncoded = false;
     int result = perform(request);
     m_PartFile = nullptr;
@@ -163,24 +143,21 @@ void CurlClient::prepareDigest(const std::string& partPath) {
 
 CURLcode CurlClient::perform(DownloadRequest& request) {
     CURLcode result = request.Perform([this] { return stopRequested(); });
-    if (request.ProxyFailure() != Platform::ProxyFailure::None)
-        m_ProxyFailure = request.ProxyFailure();
+    if (request.Fault() != DownloadFault::None)
+        m_Fault = request.Fault();
     return result;
 }
 
-size_t CurlClient::ReadHeader(char* data, size_t size, size_t count, void* self) {
-    auto* client = static_cast<CurlClient*>(self);
-    const std::string_view line(data, size * count);
-    if (line.starts_with("HTTP/")) { // a new answer, after a redirect for example
-        client->m_AnswerFirstByte = -1;
-        client->m_AnswerEncoded = false;
-    } else if (std::string_view range = headerValue(line, "Content-Range"); range.starts_with("bytes ")) {
-        client->m_AnswerFirstByte = std::strtoll(range.data() + 6, nullptr, 10);
-    } else if (std::string_view encoding = headerValue(line, "Content-Encoding");
-               !encoding.empty() && !sameWord(encoding, "identity")) {
-        client->m_AnswerEncoded = true;
+void CurlClient::readHeader(std::string_view line) {
+    if (Platform::AnswerStatus(line)) { // a new answer, after a redirect for example
+        m_AnswerRange.reset();
+        m_AnswerEncoded = false;
+    } else if (std::optional<std::string_view> range = Platform::HeaderValue(line, "Content-Range")) {
+        m_AnswerRange = ParseContentRange(*range);
+    } else if (std::optional<std::string_view> encoding = Platform::HeaderValue(line, "Content-Encoding");
+               encoding && !encoding->empty() && !Platform::SameToken(*encoding, "identity")) {
+        m_AnswerEncoded = true;
     }
-    return size * count;
 }
 
 bool CurlClient::acceptAnswer() {
@@ -192,9 +169,9 @@ bool CurlClient::acceptAnswer() {
         return true;
     long status = 0;
     curl_easy_getinfo(m_Transfer, CURLINFO_RESPONSE_CODE, &status);
-    if (status == 206 && m_AnswerFirstByte == m_ResumeOffset)
+    if (status == 206 && m_AnswerRange && m_AnswerRange->first == m_ResumeOffset)
         return true;
-    if (status != 200 || m_AnswerFirstByte >= 0) {
+    if (status != 200 || m_AnswerRange) {
         UTILS_LOG(L"the answer is not the rest of the file: status %ld\r\n", status);
         return false;
     }

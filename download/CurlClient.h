@@ -1,5 +1,6 @@
 #pragma once
 
+#include "download/ContentRange.h"
 #include "download/CurlHandle.h"
 #include "download/DownloadRequest.h"
 #include "platform/CurlRequest.h"
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 // One resumable HTTP(S) transfer of one file: learns the effective URL and the length with HEAD
@@ -40,8 +42,8 @@ public:
     // 0 when the file is complete at the target path; a libcurl code or one of the results above.
     int Start();
 
-    // What a proxy did to the requests of the last Start: the last refusal or failure to reach it.
-    Platform::ProxyFailure ProxyFailure() const { return m_ProxyFailure; }
+    // What redirects or a proxy did to the requests of the last Start: the last such fault.
+    DownloadFault Fault() const { return m_Fault; }
 
     const std::string& EffectiveUrl() const { return m_RealUrl; }
     double Length() const { return m_Length; }
@@ -61,13 +63,13 @@ private:
     static int ProgressCallback(void* client, curl_off_t totalToDownload, curl_off_t downloaded, curl_off_t,
                                 curl_off_t);
     static size_t WriteBody(char* data, size_t size, size_t count, void* client);
-    static size_t ReadHeader(char* data, size_t size, size_t count, void* client);
+    void readHeader(std::string_view line);
     void discover(const std::string& url);
     int transfer(FILE* partFile, const std::string& partPath);
     bool acceptAnswer();
     void prepareDigest(const std::string& partPath);
-    // Sends a prepared request and waits for its end; a proxy's refusal or failure to be reached is
-    // kept for ProxyFailure.
+    // Sends a prepared request and waits for its end; a fault of its redirects or proxy is kept for
+    // Fault.
     CURLcode perform(DownloadRequest& request);
     bool stopRequested() const { return m_Abort || (m_StopCheck && m_StopCheck()); }
 
@@ -80,15 +82,15 @@ private:
     int64_t m_LastProgressTime{0};
     std::atomic<bool> m_Abort{false};
     std::string m_RealUrl;
-    Platform::ProxyFailure m_ProxyFailure{Platform::ProxyFailure::None};
+    DownloadFault m_Fault{DownloadFault::None};
 
     std::function<bool()> m_StopCheck;
     // The answer of the running transfer, as its headers tell it.
     FILE* m_PartFile{nullptr};
     std::string m_PartPath;
     bool m_AnswerChecked{false};
-    int64_t m_AnswerFirstByte{-1}; // first byte of Content-Range; -1 without one
-    bool m_AnswerEncoded{false};   // a Content-Encoding other than identity
+    std::optional<ContentRange> m_AnswerRange; // what its Content-Range names, if it has one
+    bool m_AnswerEncoded{false};               // a Content-Encoding other than identity
     // MD5 of the part file's bytes so far; m_HashedBytes is -1 when it does not match the file.
     Utils::Md5Stream m_PartDigest;
     int64_t m_HashedBytes{-1};

@@ -1,7 +1,7 @@
 #include "download/CurlDownloader.h"
 
+#include "download/DownloadFault.h"
 #include "download/IntegrityCheck.h"
-#include "download/RequestRoute.h"
 #include "download/RetryBudget.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
@@ -34,14 +34,20 @@ void CCurlDownloader::Start() {
 
 void CCurlDownloader::dlThreadFun() {
     m_Lifecycle.Report(DL_CODE_START, 1.0, L"");
+    if (const PlaceCheck place = CheckDownloadPlace(CurlUrlText(m_Url), m_TargetPath, {m_Client.PartPath()});
+        place.fault != DownloadFault::None) {
+        m_Lifecycle.Report(DL_CODE_FAIL, place.systemError, FailureText(place.fault, kTextLibCurl));
+        return;
+    }
     RetryBudget budget;
     int result = m_Client.Start();
     while (result != 0) {
         budget.Charge(result);
-        // A proxy that refused every way of signing in refuses the next attempt too.
-        const Platform::ProxyFailure proxy = m_Client.ProxyFailure();
-        if (!budget.Available() || proxy == Platform::ProxyFailure::Refused) {
-            m_Lifecycle.Report(DL_CODE_FAIL, result, FailureText(proxy, kTextLibCurl));
+        // A proxy that refused every way of signing in refuses the next attempt too, and a redirect
+        // that was refused is refused again.
+        const DownloadFault fault = m_Client.Fault();
+        if (!budget.Available() || EndsAtOnce(fault)) {
+            m_Lifecycle.Report(DL_CODE_FAIL, result, FailureText(fault, kTextLibCurl));
             return;
         }
         UTILS_LOG(L"CurlDownLoader Code=%d\r\n", result);

@@ -18,5 +18,5 @@ size_t DiscardBody(char*, size_t size, size_t count, void*) {
 }
 
 std::string CurlUrlText(const std::wstring& url) {
-    return url.starts_with(L"file:///") ? Platform::NativeText(url) : Platform::ToUtf8(url);
+    return Platform::ToUtf8(url);
 }

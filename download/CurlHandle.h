@@ -40,5 +40,5 @@ std::string CurlEffectiveUrl(CURL* handle);
 // A write hook that takes every block and keeps nothing.
 size_t DiscardBody(char* data, size_t size, size_t count, void* user);
 
-// The 8-bit form of a URL for libcurl: UTF-8, or the system code page for a "file:///" URL.
+// The 8-bit form of a URL for libcurl: UTF-8 (only web addresses are fetched, never a local file).
 std::string CurlUrlText(const std::wstring& url);

@@ -1,5 +1,8 @@
 #include "download/DownloadPartNode.h"
 
+#include "platform/HttpHeader.h"
+#include "utils/DebugLog.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -32,6 +35,26 @@ bool DownloadPartNode::CloseFile() {
     return !m_File || fclose(m_File.release()) == 0;
 }
 
+void DownloadPartNode::ReadHeader(std::string_view line) {
+    if (Platform::AnswerStatus(line)) // a new answer, after a redirect for example
+        m_AnswerRange.reset();
+    else if (std::optional<std::string_view> range = Platform::HeaderValue(line, "Content-Range"))
+        m_AnswerRange = ParseContentRange(*range);
+}
+
+bool DownloadPartNode::answerFits() {
+    long status = 0;
+    curl_easy_getinfo(m_Handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (status == 200 && !m_AnswerRange) {
+        // A server that ignores the range answers with the whole file from byte 0.
+        m_Skip = m_Position;
+        return true;
+    }
+    m_Skip = 0;
+    return status == 206 && m_AnswerRange && m_AnswerRange->first == m_Position &&
+           m_AnswerRange->last >= m_LastByte;
+}
+
 size_t DownloadPartNode::WriteHook(char* data, size_t size, size_t count, void* node) {
     return static_cast<DownloadPartNode*>(node)->write(data, size * count);
 }
@@ -41,10 +64,11 @@ size_t DownloadPartNode::write(const char* data, size_t bytes) {
         return 0;
     if (!m_StatusChecked) {
         m_StatusChecked = true;
-        // A server that ignores the range answers 200 with the whole file from byte 0.
-        long status = 0;
-        curl_easy_getinfo(m_Handle.get(), CURLINFO_RESPONSE_CODE, &status);
-        m_Skip = status == 200 ? m_Position : 0;
+        if (!answerFits()) {
+            UTILS_LOG(L"the answer is not the bytes %lld-%lld asked for\r\n",
+                      static_cast<long long>(m_Position), static_cast<long long>(m_LastByte));
+            return 0; // libcurl ends the attempt with code 23
+        }
     }
     size_t skipped = static_cast<size_t>(std::min<int64_t>(m_Skip, static_cast<int64_t>(bytes)));
     m_Skip -= static_cast<int64_t>(skipped);

@@ -1,14 +1,17 @@
 #pragma once
 
+#include "download/ContentRange.h"
 #include "download/CurlHandle.h"
-#include "platform/CurlRequest.h"
+#include "download/DownloadFault.h"
 #include "utils/Md5Stream.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // One byte range of the multi-part download: its part file, how far it has come and its transfer
 // handle. Touched only by its own part worker while workers run; `m_Received` is read by the
@@ -28,6 +31,8 @@ public:
 
     // Called before each transfer attempt of this part.
     void BeginAttempt() { m_StatusChecked = false; }
+    // Sees every header line of the attempt's answers.
+    void ReadHeader(std::string_view line);
     // libcurl's write hook; `node` is the part.
     static size_t WriteHook(char* data, size_t size, size_t count, void* node);
     // Every byte of the range has been written.
@@ -50,14 +55,18 @@ public:
     std::string m_Url;
     std::string m_PartPath;
     int32_t m_Status{kStatusPending};
-    Platform::ProxyFailure m_ProxyFailure{Platform::ProxyFailure::None}; // of the last attempt
-    std::atomic<int64_t> m_Received{0};                                  // bytes in the part file
+    DownloadFault m_Fault{DownloadFault::None}; // of the last attempt
+    std::atomic<int64_t> m_Received{0};         // bytes in the part file
 
 private:
     size_t write(const char* data, size_t bytes);
+    // Whether the answer's body is bytes of this part: the whole file (200, without a range), or a range
+    // that begins at the next byte wanted and holds the rest of the part.
+    bool answerFits();
 
     int64_t m_First{0};
     bool m_StatusChecked{false};
-    int64_t m_Skip{0}; // bytes of the current answer before the range
+    std::optional<ContentRange> m_AnswerRange; // what the answer's Content-Range names, if it has one
+    int64_t m_Skip{0};                         // bytes of the current answer before the range
     std::unique_ptr<Utils::Md5Stream> m_Digest;
 };

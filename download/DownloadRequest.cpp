@@ -8,18 +8,18 @@ CURLcode DownloadRequest::Prepare(Kind kind) {
     switch (kind) {
     case Kind::Transfer:
         // No limit on the whole transfer: a large file on a slow line takes long, a stall ends it.
-        options.Set(CURLOPT_FOLLOWLOCATION, 1L).Set(CURLOPT_TIMEOUT, 0L).Set(CURLOPT_FAILONERROR, 1L);
+        options.Set(CURLOPT_TIMEOUT, 0L).Set(CURLOPT_FAILONERROR, 1L);
         break;
     case Kind::Head:
-        options.Set(CURLOPT_FOLLOWLOCATION, 1L)
-            .Set(CURLOPT_NOBODY, 1L)
-            .Set(CURLOPT_WRITEFUNCTION, DiscardBody);
+        options.Set(CURLOPT_NOBODY, 1L).Set(CURLOPT_WRITEFUNCTION, DiscardBody);
         break;
     case Kind::FirstHead:
         options.Set(CURLOPT_HEADER, 1L).Set(CURLOPT_NOBODY, 1L).Set(CURLOPT_WRITEFUNCTION, DiscardBody);
         break;
     }
     CURLcode result = options.Result();
+    if (result == CURLE_OK)
+        result = m_Redirects.Apply(m_Handle, kind != Kind::FirstHead, m_HeaderHook);
     if (result == CURLE_OK)
         result = Platform::ApplyStallLimit(m_Handle);
     if (result == CURLE_OK)
@@ -31,6 +31,6 @@ CURLcode DownloadRequest::Prepare(Kind kind) {
 
 CURLcode DownloadRequest::Perform(const std::function<bool()>& stopped) {
     CURLcode result = Platform::PerformUntil(m_Handle, stopped);
-    m_ProxyFailure = m_Route.FailureOf(m_Handle, result);
+    m_Fault = FaultOf(m_Route.FailureOf(m_Handle, result), m_Redirects.FaultOf(m_Handle, result));
     return result;
 }

@@ -25,6 +25,13 @@ inline constexpr wchar_t kTextUrlDownload[] = L"URLDownloadToFile";
 // every way of signing in we had, or it could not be reached.
 inline constexpr wchar_t kTextProxyRefused[] = L"ProxyRefused";
 inline constexpr wchar_t kTextProxyUnreachable[] = L"ProxyUnreachable";
+// The texts of a final failure on our side that no retry mends: a folder or another non-file where the
+// package or a part file goes; an address that does not parse or is not http or https; too many
+// redirects, or one to another scheme or from https down to http; a folder we may not write in.
+inline constexpr wchar_t kTextPathBlocked[] = L"PackagePathBlocked";
+inline constexpr wchar_t kTextBadAddress[] = L"AddressUnsupported";
+inline constexpr wchar_t kTextRedirectRefused[] = L"RedirectRefused";
+inline constexpr wchar_t kTextFolderDenied[] = L"FolderNotWritable";
 
 // Fetches one file from one URL to one path on its own threads and tells its owner what happens only
 // through the report callback.

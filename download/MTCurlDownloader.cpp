@@ -1,9 +1,9 @@
 #include "download/MTCurlDownloader.h"
 
 #include "config/InstallerConfig.h"
+#include "download/DownloadFault.h"
 #include "download/DownloadRequest.h"
 #include "download/IntegrityCheck.h"
-#include "download/RequestRoute.h"
 #include "download/RetryBudget.h"
 #include "platform/AtomicFile.h"
 #include "platform/TextCodec.h"
@@ -65,9 +65,15 @@ bool CMTCurlDownloader::Start_Down(PartWorkers& workers) {
     std::remove(target.c_str());
     if (m_LastPercent == 0.0)
         removePartFiles();
+    const PlaceCheck place = CheckDownloadPlace(
+        url, m_TargetPath, {Platform::FromNativeText(partPath(0)), Platform::FromNativeText(partPath(1))});
+    if (place.fault != DownloadFault::None) {
+        m_Lifecycle.Report(DL_CODE_FAIL, place.systemError, FailureText(place.fault, kTextLibCurl));
+        return false;
+    }
     if (m_RealUrl.empty() || m_Length < kMinimumLength) {
         if (!getRealDownloadUrl(url)) {
-            m_Lifecycle.Report(DL_CODE_FAIL, 0.0, FailureText(m_HeadProxyFailure, kTextLibCurl));
+            m_Lifecycle.Report(DL_CODE_FAIL, 0.0, FailureText(m_HeadFault, kTextLibCurl));
             return false;
         }
     }
@@ -96,7 +102,7 @@ bool CMTCurlDownloader::Start_Down(PartWorkers& workers) {
 bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     m_RealUrl.clear();
     m_Length = 0;
-    m_HeadProxyFailure = Platform::ProxyFailure::None;
+    m_HeadFault = DownloadFault::None;
     if (!InstallerConfig::Instance().m_HttpReady)
         return false;
     CurlEasy handle(curl_easy_init());
@@ -111,8 +117,8 @@ bool CMTCurlDownloader::getRealDownloadUrl(const std::string& url) {
     if (options != CURLE_OK)
         return false;
     const CURLcode result = perform(request);
-    m_HeadProxyFailure = request.ProxyFailure();
-    if (result != CURLE_OK || m_HeadProxyFailure != Platform::ProxyFailure::None)
+    m_HeadFault = request.Fault();
+    if (result != CURLE_OK || m_HeadFault != DownloadFault::None)
         return false;
 
     m_RealUrl = CurlEffectiveUrl(h);
@@ -143,14 +149,17 @@ int CMTCurlDownloader::downloadExe(DownloadPartNode& part) {
     set(CURLOPT_XFERINFOFUNCTION, &CMTCurlDownloader::progressHook);
     set(CURLOPT_XFERINFODATA, static_cast<void*>(this));
     set(CURLOPT_RANGE, static_cast<const char*>(range));
-    DownloadRequest request(h, part.m_Url);
+    DownloadRequest request(h, part.m_Url, [&part](std::string_view line) {
+        part.ReadHeader(line);
+        return true;
+    });
     failed |= request.Prepare(DownloadRequest::Kind::Transfer);
     if (failed != 0)
         return failed;
 
     part.BeginAttempt();
     int result = perform(request);
-    part.m_ProxyFailure = request.ProxyFailure();
+    part.m_Fault = request.Fault();
     if (result != CURLE_OK)
         UTILS_LOG(L"error:%d:%ls\r\n", result, CurlErrorText(result).c_str());
     else
@@ -174,9 +183,9 @@ void CMTCurlDownloader::downloadThreadFun(CMTCurlDownloader* self, DownloadPartN
     try {
         RetryBudget budget;
         int result = self->downloadExe(*part);
-        // A proxy that refused every way of signing in refuses the next attempt too.
-        while (result != CURLE_OK && budget.Available() &&
-               part->m_ProxyFailure != Platform::ProxyFailure::Refused) {
+        // A proxy that refused every way of signing in refuses the next attempt too, and a redirect
+        // that was refused is refused again.
+        while (result != CURLE_OK && budget.Available() && !EndsAtOnce(part->m_Fault)) {
             budget.Charge(result);
             UTILS_LOG(L"CurlDownLoader Code=%d\r\n", result);
             if (!self->m_Lifecycle.Pause(kRetryPause))
@@ -200,15 +209,15 @@ void CMTCurlDownloader::waitForFinishThreadFun() {
         m_Parts, [](const auto& part) { return part->m_Status != DownloadPartNode::kStatusComplete; });
     if (failed != m_Parts.end()) {
         const double value = (*failed)->m_Status;
-        const Platform::ProxyFailure proxy = (*failed)->m_ProxyFailure;
+        const DownloadFault fault = (*failed)->m_Fault;
         m_Parts.clear();
         if (m_LastPercent == 0.0)
             removePartFiles(); // nothing worth continuing
-        if (proxy != Platform::ProxyFailure::Refused && m_Lifecycle.TakeRetry()) {
+        if (!EndsAtOnce(fault) && m_Lifecycle.TakeRetry()) {
             m_Lifecycle.Report(DL_CODE_RETRY, value, kTextLibCurl);
         } else {
             m_LastPercent = 0.0;
-            m_Lifecycle.Report(DL_CODE_FAIL, value, FailureText(proxy, kTextLibCurl));
+            m_Lifecycle.Report(DL_CODE_FAIL, value, FailureText(fault, kTextLibCurl));
         }
         return;
     }

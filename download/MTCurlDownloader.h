@@ -64,7 +64,7 @@ private:
     std::wstring m_Url;
     std::string m_RealUrl;
     int64_t m_Length{-1};
-    Platform::ProxyFailure m_HeadProxyFailure{Platform::ProxyFailure::None}; // of the last discovery
+    DownloadFault m_HeadFault{DownloadFault::None}; // of the last discovery
     double m_LastPercent{0.0};
     std::mutex m_ProgressLock;
     int64_t m_LastProgressTime{0};

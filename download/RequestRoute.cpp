@@ -1,6 +1,5 @@
 #include "download/RequestRoute.h"
 
-#include "download/Downloader.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
 
@@ -13,16 +12,4 @@ Platform::ProxyRoute RequestRoute::Choose(const std::string& url) {
     Platform::ProxyRoute route = Platform::ProxyForUrl(url);
     UTILS_LOG(L"route: %ls\r\n", Platform::FromUtf8(Platform::DescribeRoute(route)).c_str());
     return route;
-}
-
-const wchar_t* FailureText(Platform::ProxyFailure failure, const wchar_t* otherwise) {
-    switch (failure) {
-    case Platform::ProxyFailure::Refused:
-        return kTextProxyRefused;
-    case Platform::ProxyFailure::Unreachable:
-        return kTextProxyUnreachable;
-    case Platform::ProxyFailure::None:
-        break;
-    }
-    return otherwise;
 }

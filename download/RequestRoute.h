@@ -20,6 +20,3 @@ public:
 private:
     Platform::ProxyRoute m_Route;
 };
-
-// What a downloader's failure says: the proxy's part in it when it had one, else `otherwise`.
-const wchar_t* FailureText(Platform::ProxyFailure failure, const wchar_t* otherwise);

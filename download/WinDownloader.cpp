@@ -1,5 +1,6 @@
 #include "download/WinDownloader.h"
 
+#include "download/DownloadFault.h"
 #include "download/RequestRoute.h"
 #include "platform/TextCodec.h"
 #include "platform/UrlDownload.h"
@@ -11,14 +12,21 @@ namespace {
 constexpr int kAttempts = 3;
 constexpr std::chrono::milliseconds kRetryPause{1000};
 
-// The proxy's part in a failed download. The system's download goes the way the system's settings
+// What a failed download says of its cause. The system's download goes the way the system's settings
 // say, as our lookup does; through a proxy the only connection made is to the proxy.
-Platform::ProxyFailure proxyFailureOf(uint32_t result, const Platform::ProxyRoute& route) {
-    if (result == Platform::kDownloadProxyRefused)
-        return Platform::ProxyFailure::Refused;
-    if (result == Platform::kDownloadCannotConnect && !route.Direct())
-        return Platform::ProxyFailure::Unreachable;
-    return Platform::ProxyFailure::None;
+DownloadFault faultOf(uint32_t result, const Platform::ProxyRoute& route) {
+    switch (result) {
+    case Platform::kDownloadProxyRefused:
+        return DownloadFault::ProxyRefused;
+    case Platform::kDownloadRedirectFailed:
+        return DownloadFault::RedirectRefused;
+    case Platform::kDownloadInvalidUrl:
+        return DownloadFault::BadAddress;
+    case Platform::kDownloadCannotConnect:
+        return route.Direct() ? DownloadFault::None : DownloadFault::ProxyUnreachable;
+    default:
+        return DownloadFault::None;
+    }
 }
 
 } // namespace
@@ -58,7 +66,12 @@ void CWinDownloader::Start() {
 
 void CWinDownloader::downloadThreadFun() {
     m_Lifecycle.Report(DL_CODE_START, 1.0, L"");
-    std::wstring url = m_Url.starts_with(L"file:///") ? m_Url : Utils::UrlEncode(m_Url);
+    const std::wstring url = Utils::UrlEncode(m_Url);
+    if (const PlaceCheck place = CheckDownloadPlace(Platform::ToUtf8(url), m_TargetPath, {});
+        place.fault != DownloadFault::None) {
+        m_Lifecycle.Report(DL_CODE_FAIL, place.systemError, FailureText(place.fault, kTextUrlDownload));
+        return;
+    }
     auto progress = [this](uint64_t now, uint64_t total) {
         return !m_Lifecycle.Stopped() && m_BindCallback.OnProgress(now, total) == CBindCallback::kContinue;
     };
@@ -67,8 +80,9 @@ void CWinDownloader::downloadThreadFun() {
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         result = Platform::DownloadUrlToFile(url, m_TargetPath, progress,
                                              [this] { return m_Lifecycle.Stopped(); });
-        // A proxy that refused every way of signing in refuses the next attempt too.
-        if (result == Platform::kDownloadOk || result == Platform::kDownloadProxyRefused)
+        // A proxy that refused every way of signing in refuses the next attempt too, and a redirect
+        // that was refused is refused again.
+        if (result == Platform::kDownloadOk || EndsAtOnce(faultOf(result, route)))
             break;
         if (!m_Lifecycle.Pause(kRetryPause))
             return;
@@ -77,5 +91,5 @@ void CWinDownloader::downloadThreadFun() {
         m_Lifecycle.Report(DL_CODE_SUCCESS, 0.0, kTextUrlDownload);
     else
         m_Lifecycle.Report(DL_CODE_FAIL, static_cast<int32_t>(result),
-                           FailureText(proxyFailureOf(result, route), kTextUrlDownload));
+                           FailureText(faultOf(result, route), kTextUrlDownload));
 }

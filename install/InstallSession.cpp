@@ -24,10 +24,21 @@ constexpr float kPatienceSeconds = 60.0f;
 
 // What the user is told of a failed download's cause, when it is one they can act on.
 std::wstring downloadFailureCause(const std::wstring& failureText) {
-    if (failureText == kTextProxyRefused)
-        return kTextProxyRefusedMessage;
-    if (failureText == kTextProxyUnreachable)
-        return kTextProxyUnreachableMessage;
+    struct Cause {
+        const wchar_t* failure;
+        const wchar_t* message;
+    };
+    static constexpr Cause kCauses[] = {
+        {kTextProxyRefused, kTextProxyRefusedMessage},
+        {kTextProxyUnreachable, kTextProxyUnreachableMessage},
+        {kTextPathBlocked, kTextPathBlockedMessage},
+        {kTextBadAddress, kTextBadAddressMessage},
+        {kTextRedirectRefused, kTextRedirectRefusedMessage},
+        {kTextFolderDenied, kTextFolderDeniedMessage},
+    };
+    for (const Cause& cause : kCauses)
+        if (failureText == cause.failure)
+            return cause.message;
     return {};
 }
 

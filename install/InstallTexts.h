@@ -15,6 +15,12 @@ inline constexpr wchar_t kTextInstallFailed[] = L"安装失败";
 inline constexpr wchar_t kTextCannotRecord[] = L"安装失败：无法写入 ";
 inline constexpr wchar_t kTextProxyRefusedMessage[] = L"代理服务器拒绝了连接，请检查代理设置";
 inline constexpr wchar_t kTextProxyUnreachableMessage[] = L"无法连接到代理服务器，请检查代理设置";
+inline constexpr wchar_t kTextPathBlockedMessage[] = L"安装包的保存位置被同名文件夹占用，请删除后重试";
+inline constexpr wchar_t kTextBadAddressMessage[] = L"下载地址无效，请检查下载地址设置";
+inline constexpr wchar_t kTextRedirectRefusedMessage[] =
+    L"下载地址跳转过多或跳转到不安全的地址，请检查下载地址设置";
+inline constexpr wchar_t kTextFolderDeniedMessage[] =
+    L"没有写入安装目录的权限，请选择其他目录或以管理员身份运行";
 // The text of the window shown after a failed download ("NetworkTipWnd.xml"), for views without it.
 inline constexpr wchar_t kTextDownloadFailed[] = L"当前网络环境较差，请在网络通畅时进行重试";
 

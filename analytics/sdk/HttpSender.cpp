@@ -2,6 +2,7 @@
 
 #include "analytics/sdk/Diagnostics.h"
 #include "platform/CurlRequest.h"
+#include "platform/RedirectGuard.h"
 
 #include <curl/curl.h>
 
@@ -22,9 +23,26 @@ struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-size_t collectBody(char* data, size_t size, size_t count, void* response) {
-    static_cast<HttpResponse*>(response)->body.append(data, size * count);
-    return size * count;
+// What one post has taken in of its answer, headers and body together, against the limit.
+struct Answer {
+    HttpResponse& response;
+    size_t received{0};
+    bool tooLarge{false};
+
+    // False once the limit is passed: the transfer then stops.
+    bool take(size_t bytes) {
+        received += bytes;
+        tooLarge = tooLarge || received > HttpSender::kAnswerLimit;
+        return !tooLarge;
+    }
+};
+
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+    auto* answer = static_cast<Answer*>(user);
+    const size_t bytes = size * count;
+    const size_t room = HttpSender::kAnswerLimit - std::min(answer->received, HttpSender::kAnswerLimit);
+    answer->response.body.append(data, std::min(bytes, room));
+    return answer->take(bytes) ? bytes : 0;
 }
 
 std::string trimmed(std::string text) {
@@ -35,9 +53,11 @@ std::string trimmed(std::string text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-size_t collectHeader(char* data, size_t size, size_t count, void* response) {
-    std::string line(data, size * count);
-    auto& headers = static_cast<HttpResponse*>(response)->headers;
+bool collectHeader(Answer& answer, std::string_view raw) {
+    if (!answer.take(raw.size()))
+        return false;
+    std::string line(raw);
+    auto& headers = answer.response.headers;
     size_t colon = line.find(':');
     if (colon == std::string::npos) {
         if (std::string text = trimmed(line); !text.empty())
@@ -45,7 +65,7 @@ size_t collectHeader(char* data, size_t size, size_t count, void* response) {
     } else {
         headers[trimmed(line.substr(0, colon))] = trimmed(line.substr(colon + 1));
     }
-    return size * count;
+    return true;
 }
 
 } // namespace
@@ -79,6 +99,7 @@ HttpResponse HttpSender::post(const std::string& body, const std::string& conten
         addHeader(name + ": " + value);
 
     HttpResponse response;
+    Answer answer{response};
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, m_ServerUrl.c_str());
     curl_easy_setopt(c, CURLOPT_POST, 1L);
@@ -89,16 +110,18 @@ HttpResponse HttpSender::post(const std::string& body, const std::string& conten
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L); // the post may run on any thread
     Platform::ApplyTlsVerification(c); // a report must reach the collector, not whoever is on the path
     Platform::ApplyProxyRoute(c, Platform::ProxyForUrl(m_ServerUrl)); // the way the user's settings say
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    // A redirect's answer counts as a failure, never followed.
+    Platform::RedirectGuard redirects;
+    redirects.Apply(c, false, [&answer](std::string_view line) { return collectHeader(answer, line); });
     if (headerList)
         curl_easy_setopt(c, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &response);
-    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, collectHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &response);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
 
     auto code = static_cast<CURLcode>(perform(c, response.requestSent));
-    if (code != CURLE_OK) {
+    if (answer.tooLarge) {
+        response.status = -1; // the body holds what was kept of it
+    } else if (code != CURLE_OK) {
         response.status = -1;
         response.body = curl_easy_strerror(code);
     } else {

@@ -10,8 +10,11 @@
 namespace qx_analytics {
 
 struct HttpResponse {
-    int status{-1};   // -1: the transfer itself failed
-    std::string body; // the server's reply, or the HTTP library's error text when status is -1
+    // -1: the transfer itself failed, or the answer was larger than HttpSender::kAnswerLimit bytes.
+    int status{-1};
+    // The server's reply; the HTTP library's error text when the transfer failed; the first
+    // kAnswerLimit bytes (headers included) of an answer that was too large.
+    std::string body;
     std::map<std::string, std::string> headers;
     // The request went out, in full or in part: without an answer the collector may still have taken it.
     bool requestSent{false};
@@ -33,12 +36,15 @@ public:
     virtual void endPostsBy(std::chrono::steady_clock::time_point /*deadline*/) {}
 };
 
-// Posts to the collector over libcurl: a fresh transfer per post, 3 seconds in all, no redirects. A
-// post waits on its own transfer so that endPostsBy can wake it and cut it short at once.
+// Posts to the collector over libcurl: a fresh transfer per post, 3 seconds in all, no redirects, an
+// http or https address only, and an answer of at most kAnswerLimit bytes kept in memory. A post waits
+// on its own transfer so that endPostsBy can wake it and cut it short at once.
 class HttpSender : public RecordSender {
 public:
     static constexpr const char* kUserAgent = "QX Analytics CPP SDK 0.9";
     static constexpr long kTimeoutSeconds = 3;
+    // The collector's answer is a short acknowledgement; more is cut there and the post counts as failed.
+    static constexpr size_t kAnswerLimit = 64 * 1024;
 
     explicit HttpSender(std::string serverUrl);
     ~HttpSender() override;

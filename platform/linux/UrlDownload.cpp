@@ -1,6 +1,7 @@
 #include "platform/UrlDownload.h"
 
 #include "platform/CurlRequest.h"
+#include "platform/RedirectGuard.h"
 #include "platform/TextCodec.h"
 
 #include <chrono>
@@ -17,6 +18,7 @@ struct Transfer {
     const UrlDownloadProgress& progress;
     FILE* file;
     CURL* handle;
+    uint64_t received{0};
     bool aborted{false};
     curl_off_t lastNow{-1};
     curl_off_t lastTotal{-1};
@@ -25,7 +27,9 @@ struct Transfer {
 
 size_t writeBlock(char* data, size_t size, size_t count, void* user) {
     auto* transfer = static_cast<Transfer*>(user);
-    return fwrite(data, size, count, transfer->file) * size;
+    const size_t written = fwrite(data, size, count, transfer->file) * size;
+    transfer->received += written;
+    return written;
 }
 
 int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
@@ -51,23 +55,31 @@ int onProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     return 0;
 }
 
-uint32_t resultOf(CURLcode code, long status, bool aborted, ProxyFailure proxy) {
-    if (aborted)
+uint32_t resultOf(CURLcode code, long status, const Transfer& transfer, ProxyFailure proxy,
+                  RedirectFault redirect) {
+    if (transfer.aborted)
         return kDownloadAborted;
     if (proxy == ProxyFailure::Refused)
         return kDownloadProxyRefused;
+    if (redirect != RedirectFault::None)
+        return kDownloadRedirectFailed;
     if (code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST ||
         code == CURLE_COULDNT_RESOLVE_PROXY)
         return kDownloadCannotConnect;
     if (status == 404 || status == 410)
         return kDownloadNotFound;
-    return code == CURLE_OK && status < 400 ? kDownloadOk : kDownloadFailure;
+    // An empty answer, or one that is no success (a redirect with no address to follow), is not the file.
+    const bool success = status >= 200 && status <= 299 && transfer.received > 0;
+    return code == CURLE_OK && success ? kDownloadOk : kDownloadFailure;
 }
 
 } // namespace
 
 uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
                            const UrlDownloadProgress& progress, const std::function<bool()>& cancelled) {
+    std::string urlText = ToUtf8(url);
+    if (!IsWebAddress(urlText))
+        return kDownloadInvalidUrl;
     std::string target = NativeText(path);
     std::string temporary = target + ".XXXXXX";
     int fd = mkstemp(temporary.data());
@@ -82,11 +94,9 @@ uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
         std::remove(temporary.c_str());
         return kDownloadFailure;
     }
-    std::string urlText = ToUtf8(url);
     CURL* h = handle.get();
     Transfer transfer{progress, file.get(), h};
     curl_easy_setopt(h, CURLOPT_URL, urlText.c_str());
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, writeBlock);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
@@ -94,7 +104,10 @@ uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
     const ProxyRoute route = ProxyForUrl(urlText);
-    CURLcode code = ApplyStallLimit(h);
+    RedirectGuard redirects;
+    CURLcode code = redirects.Apply(h, true);
+    if (code == CURLE_OK)
+        code = ApplyStallLimit(h);
     if (code == CURLE_OK)
         code = ApplyTlsVerification(h);
     if (code == CURLE_OK)
@@ -107,7 +120,8 @@ uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
     bool written = fflush(file.get()) == 0 && fsync(fileno(file.get())) == 0;
     bool closed = fclose(file.release()) == 0;
-    uint32_t result = resultOf(code, status, transfer.aborted, ProxyFailureOf(h, code, route));
+    uint32_t result =
+        resultOf(code, status, transfer, ProxyFailureOf(h, code, route), redirects.FaultOf(h, code));
     if (result == kDownloadOk && !(written && closed && std::rename(temporary.c_str(), target.c_str()) == 0))
         result = kDownloadFailure;
     if (result != kDownloadOk)

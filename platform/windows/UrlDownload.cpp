@@ -1,6 +1,8 @@
 #include "platform/UrlDownload.h"
 
 #include "platform/CurlRequest.h"
+#include "platform/RedirectGuard.h"
+#include "platform/TextCodec.h"
 #include "platform/windows/ComOnThisThread.h"
 #include "platform/windows/WideText.h"
 
@@ -21,15 +23,21 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kWatchInterval = std::chrono::milliseconds(100);
 
+bool isSuccess(DWORD status) {
+    return status >= 200 && status <= 299;
+}
+
 // The bind-status callback of the download: passes progress on, keeps the server's status, and holds
 // the binding so that the download's watch can abort it from its own thread.
 class ProgressCallback final : public IBindStatusCallback, public IHttpNegotiate {
 public:
-    ProgressCallback(const UrlDownloadProgress& progress, const std::function<bool()>& cancelled)
-        : m_Progress(progress), m_Cancelled(cancelled) {}
+    ProgressCallback(const UrlDownloadProgress& progress, const std::function<bool()>& cancelled,
+                     const std::string& url)
+        : m_Progress(progress), m_Cancelled(cancelled), m_Scheme(SchemeOf(url)) {}
     ~ProgressCallback() { releaseBinding(); }
 
     bool aborted() const { return m_Aborted; }
+    bool redirectRefused() const { return m_RedirectRefused; }
     DWORD httpStatus() const { return m_HttpStatus; }
     Clock::time_point lastArrival() const { return Clock::time_point(Clock::duration(m_LastArrival.load())); }
 
@@ -58,7 +66,12 @@ public:
     ULONG STDMETHODCALLTYPE AddRef() override { return ++m_References; }
     ULONG STDMETHODCALLTYPE Release() override { return --m_References; }
 
-    HRESULT STDMETHODCALLTYPE OnProgress(ULONG progress, ULONG maximum, ULONG, LPCWSTR) override {
+    HRESULT STDMETHODCALLTYPE OnProgress(ULONG progress, ULONG maximum, ULONG status, LPCWSTR text) override {
+        // The service follows redirects by itself and tells of each one with its new address.
+        if (status == BINDSTATUS_REDIRECTING && !redirectAllowed(text)) {
+            m_RedirectRefused = true;
+            return E_ABORT;
+        }
         if (progress != m_LastProgress) {
             m_LastProgress = progress;
             m_LastArrival = Clock::now().time_since_epoch().count();
@@ -94,15 +107,25 @@ public:
         *extraHeaders = nullptr;
         return S_OK;
     }
-    // An error page is not the file: the download ends at the server's status.
+    // Only a success is the file: the download ends at any other final status, an error page or a
+    // redirect with no address to follow.
     HRESULT STDMETHODCALLTYPE OnResponse(DWORD status, LPCWSTR, LPCWSTR, LPWSTR* extraHeaders) override {
         if (extraHeaders)
             *extraHeaders = nullptr;
         m_HttpStatus = status;
-        return status >= 400 ? E_ABORT : S_OK;
+        return isSuccess(status) ? S_OK : E_ABORT;
     }
 
 private:
+    // At most kMaxRedirects hops, on http and https only, never from https down to http.
+    bool redirectAllowed(LPCWSTR target) {
+        const std::string to = SchemeOf(target ? ToUtf8(target) : std::string());
+        const bool allowed = ++m_Redirects <= kMaxRedirects && (to == "http" || to == "https") &&
+                             !(m_Scheme == "https" && to == "http");
+        m_Scheme = to;
+        return allowed;
+    }
+
     void releaseBinding() {
         std::lock_guard hold(m_BindingLock);
         if (m_Binding)
@@ -112,6 +135,9 @@ private:
 
     const UrlDownloadProgress& m_Progress;
     const std::function<bool()>& m_Cancelled;
+    std::string m_Scheme; // of the address being fetched
+    long m_Redirects{0};
+    std::atomic<bool> m_RedirectRefused{false};
     std::atomic<ULONG> m_References{1};
     std::atomic<bool> m_Aborted{false};
     std::atomic<DWORD> m_HttpStatus{0};
@@ -161,16 +187,24 @@ private:
     std::thread m_Thread; // last: it starts with everything above in place
 };
 
-uint32_t resultOf(HRESULT result, const ProgressCallback& callback, bool stalled) {
+bool hasBody(const std::wstring& file) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    return GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data) &&
+           (data.nFileSizeLow != 0 || data.nFileSizeHigh != 0);
+}
+
+uint32_t resultOf(HRESULT result, const ProgressCallback& callback, bool stalled, const std::wstring& file) {
+    if (callback.redirectRefused())
+        return kDownloadRedirectFailed;
     if (callback.aborted())
         return kDownloadAborted;
     const DWORD status = callback.httpStatus();
     if (status == 404 || status == 410)
         return kDownloadNotFound;
-    if (stalled || status >= 400)
+    if (stalled || !isSuccess(status))
         return kDownloadFailure;
     if (SUCCEEDED(result))
-        return kDownloadOk;
+        return hasBody(file) ? kDownloadOk : kDownloadFailure;
     const auto code = static_cast<uint32_t>(result);
     return code == kDownloadCannotConnect || code == kDownloadNotFound ? code : kDownloadFailure;
 }
@@ -179,12 +213,14 @@ uint32_t resultOf(HRESULT result, const ProgressCallback& callback, bool stalled
 
 uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
                            const UrlDownloadProgress& progress, const std::function<bool()>& cancelled) {
+    if (!IsWebAddress(ToUtf8(url)))
+        return kDownloadInvalidUrl;
     // The URL moniker needs COM on the calling thread.
     ComOnThisThread com(COINIT_APARTMENTTHREADED);
     // The file appears under its name only when it is whole.
     const std::wstring target = WithBackslashes(path);
     const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentThreadId()) + L".part";
-    ProgressCallback callback(progress, cancelled);
+    ProgressCallback callback(progress, cancelled, ToUtf8(url));
     HRESULT outcome;
     bool stalled;
     {
@@ -192,7 +228,7 @@ uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
         outcome = URLDownloadToFileW(nullptr, url.c_str(), temporary.c_str(), 0, &callback);
         stalled = watch.stalled();
     }
-    uint32_t result = resultOf(outcome, callback, stalled);
+    uint32_t result = resultOf(outcome, callback, stalled, temporary);
     if (result == kDownloadOk &&
         !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         result = kDownloadFailure;

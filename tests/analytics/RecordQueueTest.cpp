@@ -217,6 +217,32 @@ TEST(RecordQueue, OnlyStatus200IsSuccess) {
         << errors;
 }
 
+// The collector's answer is held in memory only up to the limit: a larger one is cut there and the post
+// counts as failed. Only web addresses are posted to.
+TEST(HttpSender, AnswersAreBoundedAndAddressesAreWebOnes) {
+    CollectorProcess collector("huge");
+    HttpSender sender(collector.url());
+    const std::string body = qx_analytics::EncodeBody("[]").value();
+    HttpResponse response;
+    std::string errors = TestSupport::CaptureStandardError([&] { response = sender.post(body, "", {}); });
+    EXPECT_EQ(response.status, -1);
+    EXPECT_TRUE(response.requestSent);
+    EXPECT_LE(response.body.size(), HttpSender::kAnswerLimit);
+    EXPECT_EQ(response.body.find_first_not_of('k'), std::string::npos); // the answer's own first bytes
+    EXPECT_FALSE(response.body.empty());
+    EXPECT_NE(errors.find("Analytics SDK send failed: "), std::string::npos) << errors.substr(0, 200);
+
+    TestSupport::TempDir dir;
+    TestSupport::WriteFile(dir.path() / "answer", "ok");
+    for (const std::string& url :
+         {"file://" + (dir.path() / "answer").string(), std::string("ftp://127.0.0.1:1/")}) {
+        HttpSender local(url);
+        TestSupport::CaptureStandardError([&] { response = local.post(body, "", {}); });
+        EXPECT_EQ(response.status, -1) << url;
+        EXPECT_FALSE(response.requestSent) << url;
+    }
+}
+
 // A post that went out and got no answer may have been taken: it is not posted again in this run but
 // staged for the next one, so a slow collector gets each record once per run at most.
 TEST(RecordQueue, UnansweredBatchIsStagedNotPostedAgain) {

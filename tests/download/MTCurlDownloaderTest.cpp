@@ -146,6 +146,22 @@ TEST(MTCurlDownloader, ServerThatMisreadsTheRangeStillGivesTheRightFile) {
     }
 }
 
+// An answer that names other bytes than those asked for is refused before a byte of it is written, and
+// the part asks again: the file is right at the first merge, without an integrity failure.
+TEST(MTCurlDownloader, ARangeAnswerNamingOtherBytesIsRefused) {
+    DownloadFixture fixture(20 * kMiB);
+    // The first answer to each part: the part from byte 0 cannot move back, the second part's moves
+    // 1000 bytes back.
+    fixture.server().setFault(fixture.digestPath(), "shiftrange=1000,times=2");
+    MTRun run(fixture, fixture.digestPath());
+    ASSERT_TRUE(run.finish());
+    EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_SUCCESS}));
+    EXPECT_TRUE(hasPackage(fixture));
+    auto ranges = getRanges(fixture.server().log());
+    EXPECT_EQ(std::ranges::count(ranges, "bytes=10485760-20971519"), 2) << ::testing::PrintToString(ranges);
+    EXPECT_EQ(std::ranges::count(ranges, "bytes=0-10485759"), 1) << ::testing::PrintToString(ranges);
+}
+
 TEST(MTCurlDownloader, StalledTransferIsAbandonedAfterFiveSecondsAndRepeated) {
     DownloadFixture fixture(64 * 1024);
     fixture.server().setFault(fixture.digestPath(), "stall,times=1");
@@ -243,6 +259,8 @@ TEST(MTCurlDownloader, MergeParts) {
     }
 }
 
+// A folder in the target's place is found before the transfer, not after it at the move (which
+// MergeParts reports with kMergeRenameFailed).
 TEST(MTCurlDownloader, FailedMoveOntoTheTargetEndsTheRunWithItsCode) {
     DownloadFixture fixture(4096);
     fs::create_directories(fixture.target());
@@ -250,6 +268,8 @@ TEST(MTCurlDownloader, FailedMoveOntoTheTargetEndsTheRunWithItsCode) {
     MTRun run(fixture, fixture.digestPath());
     ASSERT_TRUE(run.finish());
     EXPECT_EQ(run.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_FAIL}));
-    EXPECT_EQ(run.recorder.Last().value, CMTCurlDownloader::kMergeRenameFailed);
+    EXPECT_EQ(run.recorder.Last().value, 0.0);
+    EXPECT_EQ(run.recorder.Last().text, kTextPathBlocked);
+    EXPECT_TRUE(fixture.server().log().empty());
     EXPECT_FALSE(fs::exists(partPath(fixture, 0)));
 }

@@ -63,21 +63,37 @@ TEST(WinDownloader, ProgressOnlyWithAKnownMaximumAndUntilAborted) {
     EXPECT_EQ(recorder.Events()[0].value, 0.25);
 }
 
-TEST(UrlDownload, FileUrlsAndFailuresThatLeaveTheOldFile) {
-    TestSupport::TempDir dir;
-    std::wstring target = dir.wide() + L"/out";
-    TestSupport::WriteFile(dir.path() / "source file", "hello");
-    EXPECT_EQ(Platform::DownloadUrlToFile(L"file://" + dir.wide() + L"/source%20file", target, nullptr),
-              Platform::kDownloadOk);
-    EXPECT_EQ(TestSupport::ReadFile(dir.path() / "out"), "hello");
+// Only a successful answer with a body is the file, and only a web address is fetched; any other
+// outcome fails and leaves the file that was there.
+TEST(UrlDownload, OnlyASuccessWithABodyFromAWebAddressReplacesTheFile) {
+    DownloadFixture fixture(1000);
+    const std::wstring target = fixture.targetWide();
+    TestSupport::WriteFile(fixture.target(), "hello");
+    for (const char* fault : {"status=200", "status=204", "status=300", "status=500"}) {
+        fixture.server().setFault("/" + fixture.name(), fault);
+        EXPECT_EQ(Platform::DownloadUrlToFile(fixture.url("/" + fixture.name()), target, nullptr),
+                  Platform::kDownloadFailure)
+            << fault;
+        EXPECT_EQ(fixture.targetBytes(), "hello") << fault;
+    }
+    TestSupport::TempDir local;
+    TestSupport::WriteFile(local.path() / "source file", "local");
+    for (const std::wstring& url : {L"file://" + local.wide() + L"/source%20file",
+                                    std::wstring(L"ftp://127.0.0.1:1/x"), std::wstring()})
+        EXPECT_EQ(Platform::DownloadUrlToFile(url, target, nullptr), Platform::kDownloadInvalidUrl);
+    EXPECT_EQ(fixture.targetBytes(), "hello");
     // Which failure a refused connection is, is the system's own answer (see the system's tests).
     const TestSupport::RefusingPort refusing;
     const uint32_t result =
         Platform::DownloadUrlToFile(std::filesystem::path(refusing.url("/x")).wstring(), target, nullptr);
     EXPECT_TRUE(result == Platform::kDownloadCannotConnect || result == Platform::kDownloadFailure) << result;
-    EXPECT_EQ(TestSupport::ReadFile(dir.path() / "out"), "hello"); // a failed download leaves the old file
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
-              2); // no temporary files left
+    EXPECT_EQ(fixture.targetBytes(), "hello");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(fixture.target().parent_path()), {}),
+              1); // no temporary files left
+    fixture.server().setFault("/" + fixture.name(), "");
+    EXPECT_EQ(Platform::DownloadUrlToFile(fixture.url("/" + fixture.name()), target, nullptr),
+              Platform::kDownloadOk);
+    EXPECT_EQ(fixture.targetBytes(), fixture.bytes());
 }
 
 // A server that never answers, or stops sending, fails the download within the stall limit instead of

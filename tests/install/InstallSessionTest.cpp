@@ -272,7 +272,7 @@ TEST(InstallSession, AfterADownloadFailureLaterClosesOnlyWhenAnEarlierInstallati
 }
 
 // A failure whose cause the user can act on is named in place of the poor-network text.
-TEST(InstallSession, ADownloadFailureTheProxyCausedNamesTheProxy) {
+TEST(InstallSession, ADownloadFailureWithACauseTheUserCanActOnNamesIt) {
     struct Case {
         const wchar_t* failure;
         std::wstring cause;
@@ -280,6 +280,10 @@ TEST(InstallSession, ADownloadFailureTheProxyCausedNamesTheProxy) {
         {kTextLibCurl, L""},
         {kTextProxyRefused, L"代理服务器拒绝了连接，请检查代理设置"},
         {kTextProxyUnreachable, L"无法连接到代理服务器，请检查代理设置"},
+        {kTextPathBlocked, L"安装包的保存位置被同名文件夹占用，请删除后重试"},
+        {kTextBadAddress, L"下载地址无效，请检查下载地址设置"},
+        {kTextRedirectRefused, L"下载地址跳转过多或跳转到不安全的地址，请检查下载地址设置"},
+        {kTextFolderDenied, L"没有写入安装目录的权限，请选择其他目录或以管理员身份运行"},
     };
     for (const Case& c : cases) {
         SessionFixture f;

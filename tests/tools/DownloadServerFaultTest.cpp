@@ -103,6 +103,32 @@ TEST_F(DownloadServerFault, OverRangeSendsAndDeclaresMoreThanAsked) {
     EXPECT_TRUE(end.body == Content().substr(199990));
 }
 
+TEST_F(DownloadServerFault, ShiftRangeSendsAndNamesOtherBytesThanAsked) {
+    m_Server.setFault("/Tovaclip.exe", "shiftrange=100");
+    RawAnswer middle = RawRequest(m_Server.port(), "GET", "/Tovaclip.exe", "bytes=1000-1999");
+    EXPECT_EQ(middle.status, 206);
+    EXPECT_EQ(middle.headers["content-range"], "bytes 900-1899/200003");
+    EXPECT_TRUE(middle.body == Content().substr(900, 1000));
+    // Within the file: the first bytes cannot move further back.
+    RawAnswer start = RawRequest(m_Server.port(), "GET", "/Tovaclip.exe", "bytes=50-99");
+    EXPECT_EQ(start.headers["content-range"], "bytes 0-49/200003");
+    EXPECT_TRUE(start.body == Content().substr(0, 50));
+}
+
+// The address is sent as written: another path, another host, another scheme.
+TEST_F(DownloadServerFault, RedirectSendsTheClientWhereverItSays) {
+    for (const char* location :
+         {"/abc.txt", "https://127.0.0.1:1/x", "ftp://127.0.0.1/x", "file:///etc/hosts"}) {
+        SCOPED_TRACE(location);
+        m_Server.setFault("/Tovaclip.exe", std::string("redirect=") + location);
+        for (const char* method : {"GET", "HEAD"}) {
+            RawAnswer answer = RawRequest(m_Server.port(), method, "/Tovaclip.exe");
+            EXPECT_EQ(answer.status, 302);
+            EXPECT_EQ(answer.headers["location"], location);
+        }
+    }
+}
+
 TEST_F(DownloadServerFault, TimesCountsOnlyTheRequestsTheFaultTouches) {
     m_Server.setFault("/Tovaclip.exe", "cut=1000,times=1");
     httplib::Client client("127.0.0.1", m_Server.port());
@@ -135,7 +161,8 @@ TEST_F(DownloadServerFault, FaultsApplyToTheExactPathSentAndCanBeCleared) {
 TEST_F(DownloadServerFault, FaultListsThatMakeNoSenseAreRefused) {
     for (const char* faults :
          {"explode", "cut", "cut=-1", "status=99", "status=abc", "times=0", "times=2", "reset,cut=5",
-          "status=500,stall", "stall,cut=5", "head=no", "cut=5,", "reset=1"}) {
+          "status=500,stall", "stall,cut=5", "head=no", "cut=5,", "reset=1",
+          "redirect=", "redirect=/a,status=500", "redirect=/a,cut=5", "shiftrange=0"}) {
         SCOPED_TRACE(faults);
         EXPECT_THROW(m_Server.setFault("/abc.txt", faults), std::runtime_error);
     }

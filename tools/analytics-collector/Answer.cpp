@@ -9,7 +9,8 @@ struct Named {
 };
 constexpr Named kNames[] = {
     {Answer::Ok, "ok"},       {Answer::Fail, "fail"},           {Answer::Empty, "empty"},
-    {Answer::Stall, "stall"}, {Answer::Alternate, "alternate"}, {Answer::Slow, "slow"}};
+    {Answer::Stall, "stall"}, {Answer::Alternate, "alternate"}, {Answer::Slow, "slow"},
+    {Answer::Huge, "huge"}};
 
 } // namespace
 

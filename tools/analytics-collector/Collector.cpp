@@ -63,6 +63,7 @@ void Collector::install(httplib::Server& server) {
         case Answer::Ok:
         case Answer::Alternate:
         case Answer::Slow:
+        case Answer::Huge:
             if (!appendRecords(batch.records)) {
                 logRequest(describe("500"));
                 response.status = 500;
@@ -72,7 +73,8 @@ void Collector::install(httplib::Server& server) {
             if (answer != Answer::Slow)
                 logRequest(describe("200"));
             response.status = 200;
-            response.set_content("ok\n", "text/plain");
+            response.set_content(answer == Answer::Huge ? std::string(kHugeAnswerBytes, 'k') : "ok\n",
+                                 "text/plain");
             return;
         case Answer::Fail:
             logRequest(describe("500"));

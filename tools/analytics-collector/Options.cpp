@@ -7,7 +7,7 @@
 namespace AnalyticsCollector {
 
 const char* const kUsage =
-    "usage: analytics-collector --out FILE [--port N] [--answer ok|fail|empty|stall|alternate|slow]\n"
+    "usage: analytics-collector --out FILE [--port N] [--answer ok|fail|empty|stall|alternate|slow|huge]\n"
     "                           [--records any|strict]\n"
     "  Accepts analytics batches posted to 127.0.0.1 and prints \"PORT <n>\" once listening.\n"
     "  Every record of an accepted batch is appended to FILE as one JSON line.\n"
@@ -15,7 +15,8 @@ const char* const kUsage =
     "  --port N       port to listen on; 0 (the default) takes any free port\n"
     "  --answer MODE  ok: 200 and the records are kept (default); fail: 500; empty: 204;\n"
     "                 stall: no answer until the collector stops; alternate: 500, 200, 500, ...;\n"
-    "                 slow: 200 after 3.5 seconds, the records kept as with ok\n"
+    "                 slow: 200 after 3.5 seconds, the records kept as with ok;\n"
+    "                 huge: 200 with an 8 MiB answer, the records kept as with ok\n"
     "  --records any  every JSON object is taken as a record (default); strict: a batch holding an\n"
     "                 element without a string type and distinct_id, an integer _track_id and time\n"
     "                 and an object properties is refused with 400\n"

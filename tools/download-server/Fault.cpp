@@ -56,6 +56,15 @@ FaultParse ParseFault(std::string_view list) {
             if (!extra)
                 return invalid();
             fault.overRange = *extra;
+        } else if (key == "shiftrange") {
+            auto shift = ParseNumber<std::uint64_t>(value, 1, std::numeric_limits<std::uint64_t>::max());
+            if (!shift)
+                return invalid();
+            fault.shiftRange = *shift;
+        } else if (key == "redirect") {
+            if (value.empty())
+                return invalid();
+            fault.redirect = std::string(value);
         } else if (key == "delay") {
             auto ms = ParseNumber<long>(value, 0, 3'600'000);
             if (!ms)
@@ -79,16 +88,17 @@ FaultParse ParseFault(std::string_view list) {
 
     if (!anyEffect)
         return {std::nullopt, "the fault changes nothing"};
-    const bool shapesBody =
-        fault.cutAfter || fault.stall || fault.noLength || fault.noRange || fault.overRange || fault.gzip;
-    if ((fault.reset || fault.status) && shapesBody)
-        return {std::nullopt, "reset and status send no body, so no body fault goes with them"};
-    if (fault.reset && fault.status)
-        return {std::nullopt, "reset and status exclude each other"};
+    const bool shapesBody = fault.cutAfter || fault.stall || fault.noLength || fault.noRange ||
+                            fault.overRange || fault.shiftRange || fault.gzip;
+    const int answers = int{fault.reset} + int{fault.status.has_value()} + int{fault.redirect.has_value()};
+    if (answers > 0 && shapesBody)
+        return {std::nullopt, "reset, status and redirect send no body, so no body fault goes with them"};
+    if (answers > 1)
+        return {std::nullopt, "reset, status and redirect exclude each other"};
     if (fault.stall && fault.cutAfter)
         return {std::nullopt, "stall and cut exclude each other"};
     // A HEAD has no body to damage, but a failing status or a dropped connection is worth seeing there.
-    fault.getOnly = getOnly.value_or(!fault.reset && !fault.status && shapesBody);
+    fault.getOnly = getOnly.value_or(answers == 0 && shapesBody);
     return {fault, {}};
 }
 

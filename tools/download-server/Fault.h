@@ -18,6 +18,9 @@ namespace DownloadServer {
 //   norange      Range is ignored: 200 with the whole file
 //   overrange=N  a Range answer covers N bytes past the asked end (up to the end of the file) and
 //                declares that larger range in Content-Range and Content-Length
+//   shiftrange=N a Range answer carries the bytes N before those asked (from byte 0 at the earliest)
+//                and names them in Content-Range, as a server that mixes up its offsets
+//   redirect=URL answer 302 with Location URL (as written: relative, or another host or scheme)
 //   gzip         a request that accepts gzip gets 200 with the whole file gzip-compressed
 //                (Content-Encoding: gzip, Range ignored), as a web server that compresses on request
 //   delay=MS     wait MS milliseconds before answering
@@ -31,6 +34,8 @@ struct Fault {
     bool noLength{false};
     bool noRange{false};
     std::uint64_t overRange{0};
+    std::uint64_t shiftRange{0};
+    std::optional<std::string> redirect;
     bool gzip{false};
     std::chrono::milliseconds delay{0};
     bool getOnly{false};

@@ -75,8 +75,9 @@ void AnswerFile(const httplib::Request& request, httplib::Response& response,
     std::uint64_t first = 0;
     std::uint64_t length = size;
     if (range.kind == ByteRange::Kind::Part) {
-        const std::uint64_t last = std::min(range.last + shape.overRange, size - 1);
-        first = range.first;
+        const std::uint64_t shift = std::min(shape.shiftRange, range.first);
+        const std::uint64_t last = std::min(range.last - shift + shape.overRange, size - 1);
+        first = range.first - shift;
         length = last - first + 1;
         response.set_header("Content-Range", "bytes " + std::to_string(first) + '-' + std::to_string(last) +
                                                  '/' + std::to_string(size));

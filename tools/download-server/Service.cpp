@@ -75,6 +75,10 @@ void Service::answer(const httplib::Request& request, httplib::Response& respons
         response.status = 500; // never arrives: httplib fails to send it and closes the descriptor
         return;
     }
+    if (fault && fault->redirect) {
+        response.set_redirect(*fault->redirect);
+        return;
+    }
     if (fault && fault->status) {
         response.status = *fault->status;
         // Web servers send a page with an error, and a client must not take it for the file.

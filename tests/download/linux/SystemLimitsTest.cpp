@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -96,6 +98,70 @@ TEST(DownloadContract, TlsIsCheckedAgainstTheTrustedAuthorities) {
             const std::string tunnel = "CONNECT 127.0.0.1:" + std::to_string(server.port());
             EXPECT_EQ(CountLines(proxy.requests(), tunnel) > 0, proxied);
         }
+    }
+}
+
+// Once on https, a redirect never leads down to http, where anyone on the path could change the
+// package; up from http to https is fine.
+TEST(DownloadRedirects, NeverFromHttpsDownToHttp) {
+    TestAuthority authority;
+    ScopedEnvironment environment;
+    environment.Set(Platform::kExtraCaFileVariable, authority.ca.string());
+    TestSupport::TempDir served;
+    const std::string bytes(kMiB + 5, 'x');
+    TestSupport::WriteFile(served.path() / "pkg.bin", bytes);
+    TestSupport::DownloadServer plain(served.path());
+    TestSupport::DownloadServer secure(
+        served.path(), {"--cert", authority.certificate.string(), "--key", authority.key.string()});
+    plain.setFault("/first", "redirect=" + secure.url("/pkg.bin"));
+    secure.setFault("/first", "redirect=" + plain.url("/pkg.bin"));
+    for (int type : kTypes) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        TestSupport::TempDir out;
+        {
+            TypedRun up(type, fs::path(plain.url("/first")).wstring(), out.wide() + L"/pkg.exe");
+            ASSERT_TRUE(up.recorder.WaitForFinal());
+            EXPECT_EQ(up.recorder.Last().code, DL_CODE_SUCCESS);
+            EXPECT_TRUE(TestSupport::ReadFile(out.path() / "pkg.exe") == bytes);
+        }
+        fs::remove(out.path() / "pkg.exe");
+        plain.reset();
+        plain.setFault("/first", "redirect=" + secure.url("/pkg.bin"));
+        TypedRun down(type, fs::path(secure.url("/first")).wstring(), out.wide() + L"/pkg.exe");
+        ASSERT_TRUE(down.recorder.WaitForFinal());
+        EXPECT_EQ(down.recorder.Codes(), Codes({DL_CODE_START, DL_CODE_FAIL}));
+        EXPECT_EQ(down.recorder.Last().text, kTextRedirectRefused);
+        EXPECT_TRUE(plain.log().empty()); // nothing was asked over plain http
+        EXPECT_FALSE(fs::exists(out.path() / "pkg.exe"));
+    }
+}
+
+// A folder the user may not write in is named as such. The administrator may write anywhere, so as root
+// the download runs as another user.
+TEST(DownloadLocalFaults, AFolderWithoutWritePermissionIsNamed) {
+    DownloadFixture fixture(2 * kMiB);
+    const fs::path folder = fixture.target().parent_path();
+    for (int type : kTypes) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        if (geteuid() == 0) {
+            ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+            auto result = TestSupport::RunCommand(
+                "runuser -u nobody -- '" + TestSupport::BinPath("tovaclip-fetch").string() + "' --type " +
+                std::to_string(type) + " '" + fixture.server().url(fixture.digestPath()) + "' '" +
+                fixture.target().string() + "' 2>/dev/null");
+            EXPECT_EQ(result.status, 1) << result.output;
+            const auto lines = TestSupport::SplitLines(result.output);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back(), "1004\t" + std::to_string(EACCES) + "\tFolderNotWritable");
+        } else {
+            ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+            TypedRun run(type, fixture.url(fixture.digestPath()), fixture.targetWide());
+            ASSERT_TRUE(run.recorder.WaitForFinal());
+            chmod(folder.c_str(), 0755);
+            EXPECT_EQ(run.recorder.Last().text, kTextFolderDenied);
+        }
+        EXPECT_FALSE(fs::exists(fixture.target()));
+        EXPECT_TRUE(fixture.server().log().empty());
     }
 }
 
