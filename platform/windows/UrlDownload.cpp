@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <urlmon.h>
@@ -209,12 +210,51 @@ uint32_t resultOf(HRESULT result, const ProgressCallback& callback, bool stalled
     return code == kDownloadCannotConnect || code == kDownloadNotFound ? code : kDownloadFailure;
 }
 
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+// Where `url` leads under our redirect rules, found with a HEAD request of our own: not every HTTP stack
+// under the service tells of the redirects it follows, so the service is given the address where they
+// end. Only a refused redirect is an answer here; any other failure leaves the address as it is, for the
+// service to meet and report.
+bool followRedirects(std::wstring& url, const std::function<bool()>& cancelled) {
+    std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+    if (!handle)
+        return true;
+    CURL* h = handle.get();
+    const std::string text = ToUtf8(url);
+    RedirectGuard redirects;
+    CURLcode code = redirects.Apply(h, true);
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(h, CURLOPT_URL, text.c_str());
+    if (code == CURLE_OK)
+        code = curl_easy_setopt(h, CURLOPT_NOBODY, 1L);
+    if (code == CURLE_OK)
+        code = ApplyStallLimit(h);
+    if (code == CURLE_OK)
+        code = ApplyTlsVerification(h);
+    if (code == CURLE_OK)
+        code = ApplyProxyRoute(h, ProxyForUrl(text));
+    if (code == CURLE_OK)
+        code = PerformUntil(h, cancelled);
+    if (redirects.FaultOf(h, code) != RedirectFault::None)
+        return false;
+    char* effective = nullptr;
+    if (code == CURLE_OK && curl_easy_getinfo(h, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+        url = FromUtf8(effective);
+    return true;
+}
+
 } // namespace
 
-uint32_t DownloadUrlToFile(const std::wstring& url, const std::wstring& path,
+uint32_t DownloadUrlToFile(const std::wstring& address, const std::wstring& path,
                            const UrlDownloadProgress& progress, const std::function<bool()>& cancelled) {
-    if (!IsWebAddress(ToUtf8(url)))
+    if (!IsWebAddress(ToUtf8(address)))
         return kDownloadInvalidUrl;
+    std::wstring url = address;
+    if (!followRedirects(url, cancelled))
+        return kDownloadRedirectFailed;
     // The URL moniker needs COM on the calling thread.
     ComOnThisThread com(COINIT_APARTMENTTHREADED);
     // The file appears under its name only when it is whole.

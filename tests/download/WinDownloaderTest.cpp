@@ -16,7 +16,7 @@ TEST(WinDownloader, SpaceInTheUrlIsSentAsPlus) {
     EXPECT_EQ(recorder.Last().text, L"URLDownloadToFile");
     EXPECT_EQ(fixture.targetBytes(), fixture.bytes());
     EXPECT_GT(recorder.Count(DL_CODE_PROGRESS), 0);
-    EXPECT_EQ(fixture.server().log().front(), "GET /my+pkg.bin -");
+    EXPECT_EQ(CountLines(fixture.server().log(), "GET /my+pkg.bin -"), 1);
 }
 
 TEST(WinDownloader, ThreeFailedAttemptsGiveTheResultCode) {
@@ -39,7 +39,7 @@ TEST(WinDownloader, ThreeFailedAttemptsGiveTheResultCode) {
         EXPECT_EQ(recorder.Last().value, static_cast<int32_t>(c.result)) << c.fault;
         // The error page is not the file: no progress.
         EXPECT_EQ(recorder.Count(DL_CODE_PROGRESS), 0) << c.fault;
-        EXPECT_EQ(fixture.server().log().size(), 3u);
+        EXPECT_EQ(CountRequests(fixture.server(), "GET"), 3);
         EXPECT_FALSE(std::filesystem::exists(fixture.target()));
 
         // The user's retry runs the download again.
