@@ -2,6 +2,7 @@
 
 #include "platform/KnownFolders.h"
 #include "utils/DebugLog.h"
+#include "utils/windows/ThisUser.h"
 
 #include <windows.h>
 
@@ -57,16 +58,10 @@ bool isPrivateDirectory(const std::wstring& path) {
                               nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
     std::unique_ptr<void, decltype(&LocalFree)> ownedDescriptor(descriptor, &LocalFree);
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    const ThisUser user;
+    if (!user.Valid())
         return false;
-    std::unique_ptr<void, decltype(&CloseHandle)> ownedToken(token, &CloseHandle);
-    DWORD size = 0;
-    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-    std::unique_ptr<BYTE[]> user(new BYTE[size]);
-    if (!GetTokenInformation(token, TokenUser, user.get(), size, &size))
-        return false;
-    PSID self = reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid;
+    PSID self = user.Sid();
     // Files an administrator makes belong to the Administrators group: ours as well.
     PSID administrators = nullptr;
     SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
