@@ -27,16 +27,18 @@ struct PostInstallValues {
 
 // Writes the hand-over file "set.ini" into `installDir` ([Install] APPStore, AppName, a new DeviceID
 // each time, and QXAnalyticsIni when the analytics data folder exists or can be made) and stamps
-// [Init] UpdateTime in that folder's QXAnalytics.ini. Failures are ignored.
+// [Init] UpdateTime in that folder's QXAnalytics.ini. Failures are ignored; nothing is written for a
+// directory that is not an absolute path without ".." steps.
 void WriteHandOverFiles(const std::wstring& installDir, const std::wstring& installerFileName);
 // The same, naming the running installer.
 void WriteHandOverFiles(const std::wstring& installDir);
 
 // Records the installation for later installers: InstallPath always, UnInstallEp only when the
-// uninstaller file is there. Failures are ignored.
+// uninstaller file is there. Failures are ignored. Paths that are not absolute or have ".." steps
+// are never recorded: such a directory leaves the registry alone, such an uninstaller is left out.
 void RegisterInstallation(const PostInstallValues& values);
 
 // Opens the start page when there is one (more than 5 characters) and starts the product when its
-// executable exists, after `pumpMessages` (may be empty) has let the window catch up. True when the
-// product was started.
+// executable exists at an absolute path without ".." steps, after `pumpMessages` (may be empty) has let the
+// window catch up. True when the product was started.
 bool StartProduct(const PostInstallValues& values, const std::function<void()>& pumpMessages);
