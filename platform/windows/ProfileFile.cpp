@@ -96,6 +96,7 @@ bool WriteProfileString(const std::wstring& section, const std::wstring& key, co
     DeleteFileW(copy.c_str()); // one left by an earlier run, or a link planted there (not followed)
     RegularFile copied(copy, FileOpening::CreateNew);
     const bool started = copied.IsOpen() && (!original.IsOpen() || CopyContent(original, copied));
+    original.Close(); // the file is replaced below, which an open handle may prevent
     if (!copied.Close() || !started) {
         DeleteFileW(copy.c_str());
         return false;

@@ -47,10 +47,10 @@ bool isRegularFile(HANDLE file, bool writing) {
 // while crash records may still be added to it), as on Linux; children do not inherit the handle.
 RegularFile::RegularFile(const std::wstring& path, FileOpening opening) {
     const Access access = accessFor(opening);
-    HANDLE file =
-        CreateFileW(WindowsText::WithBackslashes(path).c_str(), access.rights,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, access.disposition,
-                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const std::wstring name = WindowsText::WithBackslashes(path);
+    HANDLE file = CreateFileW(
+        name.c_str(), access.rights, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        access.disposition, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         m_Problem = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? FileProblem::Missing

@@ -145,7 +145,8 @@ TEST_F(InstallDirectoryTest, SameAsDefaultIsLexical) {
         {folder + "\\", true},
         {folder + "//", true},
         {programs() + "/./Tovaclip", true},
-        {programs() + "/x/../Tovaclip", true},
+        {programs() + "/x/../Tovaclip", false}, // a ".." step makes no path at all
+        {"programs/Tovaclip", false},           // nor does the working directory
         {backslashed, true},
         {folder + "/sub", false},
         {folder + "2", false},

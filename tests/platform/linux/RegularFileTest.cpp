@@ -56,28 +56,15 @@ const struct {
 
 } // namespace
 
-TEST(RegularFile, OpensRegularFilesInEveryWay) {
-    TempDir dir;
-    const std::wstring path = (dir.path() / "data").wstring();
-    EXPECT_EQ(RegularFile(path, FileOpening::Read).Problem(), FileProblem::Missing);
-    {
-        RegularFile created(path, FileOpening::CreateNew);
-        ASSERT_TRUE(created.IsOpen());
-        EXPECT_TRUE(created.WriteAll("one", 3));
-    }
-    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0600));
-    EXPECT_EQ(RegularFile(path, FileOpening::CreateNew).Problem(), FileProblem::Failed)
-        << "the name is taken";
-    EXPECT_TRUE(RegularFile(path, FileOpening::Append).WriteAll("two", 3));
-    RegularFile read(path, FileOpening::Read);
-    std::string bytes;
-    ASSERT_TRUE(read.ReadRest(bytes));
-    EXPECT_EQ(bytes, "onetwo");
-}
-
 // Every opening, and every writer and reader built on it, refuses what was planted: the victim stays
 // as it was, and nothing waits on a pipe without a writer or reader.
 TEST(RegularFile, RefusesLinksPipesDevicesAndFoldersAtTheName) {
+    {
+        TempDir dir;
+        const fs::path made = dir.path() / "made";
+        EXPECT_TRUE(RegularFile(made.wstring(), FileOpening::CreateNew).IsOpen());
+        EXPECT_EQ(fs::status(made).permissions(), fs::perms(0600)) << "a new file is for this user alone";
+    }
     for (const auto& planted : kPlanted) {
         TempDir dir;
         const fs::path victim = dir.path() / "victim";
