@@ -18,7 +18,8 @@ struct EarlierInstallation {
     // The registered uninstaller, else InstallPath's "uninst.ep".
     std::wstring UnInstallEp{};
 
-    // A missing key or value reads as empty.
+    // A missing key or value reads as empty; a value that is not an absolute path without ".." steps
+    // empties both.
     static EarlierInstallation Read();
 };
 

@@ -1,6 +1,7 @@
 #include "install/FailureReport.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 #include "utils/HardDiskManager.h"
 #include "utils/Network.h"
@@ -14,14 +15,15 @@ namespace {
 
 constexpr size_t kReportBuffer = 200;
 
-// True when the package file can be created (and is deleted again).
+// True when the package file can be created (and is deleted again). Created afresh, never opened
+// through whatever someone else may have put at its name in the installation folder.
 bool packageWritable(const std::wstring& packagePath) {
-    std::string path = Platform::NativeText(packagePath);
+    const std::string path = Platform::NativeText(packagePath);
     std::remove(path.c_str());
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    Platform::RegularFile file(packagePath, Platform::FileOpening::CreateNew);
+    if (!file.IsOpen())
         return false;
-    std::fclose(file);
+    file.Close();
     std::remove(path.c_str());
     return true;
 }

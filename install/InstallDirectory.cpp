@@ -1,6 +1,7 @@
 #include "install/InstallDirectory.h"
 
 #include "platform/KnownFolders.h"
+#include "platform/PathRule.h"
 #include "platform/ProfileFile.h"
 #include "platform/TextCodec.h"
 #include "utils/Folders.h"
@@ -27,18 +28,16 @@ std::wstring withSlashes(std::wstring text) {
     return text;
 }
 
-// Absolute and lexically normal with '/' separators, without a trailing one; nullopt for an empty
-// text, which names no directory. Built from UTF-8 so that no name is lost to a narrower code page.
+// Lexically normal with '/' separators, without a trailing one; nullopt for a text that is no
+// accepted path (empty, relative, or climbing with ".."), which names no directory: the working
+// directory never completes one. Built from UTF-8 so that no name is lost to a narrower code page.
 std::optional<std::u8string> comparable(const std::wstring& directory) {
-    if (directory.empty())
+    const std::wstring slashed = withSlashes(directory);
+    if (!Platform::IsAcceptedPath(slashed))
         return std::nullopt;
-    const std::string utf8 = Platform::ToUtf8(withSlashes(directory));
-    std::error_code error;
-    std::filesystem::path path =
-        std::filesystem::absolute(std::u8string(utf8.begin(), utf8.end()), error).lexically_normal();
-    if (error)
-        return std::nullopt;
-    std::u8string text = path.generic_u8string();
+    const std::string utf8 = Platform::ToUtf8(slashed);
+    std::u8string text =
+        std::filesystem::path(std::u8string(utf8.begin(), utf8.end())).lexically_normal().generic_u8string();
     while (text.size() > 1 && text.back() == u8'/')
         text.pop_back();
     return text;
@@ -84,7 +83,10 @@ std::wstring CustomInstallDirectory(const std::wstring& fieldText, const Earlier
     std::wstring defaultDirectory = DefaultInstallDirectory(earlier, facts);
     if (NamesSameDirectory(fieldText, defaultDirectory))
         return defaultDirectory;
-    return cut(JoinPath(withSlashes(fieldText), kProductFolderName));
+    const std::wstring folder = withSlashes(fieldText);
+    if (!Platform::IsAcceptedPath(folder))
+        return {};
+    return cut(JoinPath(folder, kProductFolderName));
 }
 
 bool KeepsEarlierInstallation(const std::wstring& chosenDirectory, const EarlierInstallation& earlier) {

@@ -23,8 +23,9 @@ std::wstring PerUserDataFolder();
 // "parvo/Tovaclip"; else the program-files folder's "Tovaclip".
 std::wstring DefaultInstallDirectory(const EarlierInstallation& earlier, const AdminFacts& facts);
 
-// Whether `directory` names the same folder as `defaultDirectory`. Compared lexically: "/./", "x/..",
-// repeated or trailing separators and '\' written for '/' do not matter; letter case and links do.
+// Whether `directory` names the same folder as `defaultDirectory`. Compared lexically: "/./", repeated
+// or trailing separators and '\' written for '/' do not matter; letter case and links do. A path that
+// is not absolute, or has a ".." step, names no folder and matches nothing.
 bool NamesSameDirectory(const std::wstring& directory, const std::wstring& defaultDirectory);
 
 // Whether the text of the directory field names the default directory.
@@ -32,7 +33,8 @@ bool IsDefaultInstallDirectory(const std::wstring& directory, const EarlierInsta
                                const AdminFacts& facts);
 
 // The directory to install into for the text of the directory field: the default when the text names
-// it, else a "Tovaclip" folder inside the folder the user picked.
+// it, else a "Tovaclip" folder inside the folder the user picked; empty (an invalid path) when the
+// text is not an absolute path without ".." steps.
 std::wstring CustomInstallDirectory(const std::wstring& fieldText, const EarlierInstallation& earlier,
                                     const AdminFacts& facts);
 

@@ -9,6 +9,7 @@
 #include "install/InstallTexts.h"
 #include "install/ProgressText.h"
 #include "platform/KnownFolders.h"
+#include "platform/PathRule.h"
 #include "platform/Shell.h"
 #include "utils/Folders.h"
 #include "utils/HardDiskManager.h"
@@ -157,7 +158,9 @@ void CInstallSession::StartInstall(const std::wstring& directory, bool desktopSh
         return;
     }
     m_View.EnableInstallButton(false);
-    if (!Utils::CreateDirectories(directory)) {
+    // The directory comes from the field, the registry or the environment: only an absolute path
+    // without ".." steps is taken, never one the working directory would complete.
+    if (!Platform::IsAcceptedPath(directory) || !Utils::CreateDirectories(directory)) {
         m_View.ShowMessage(InstallView::MessageBox::Warning, kCaptionTip, kTextInvalidPath);
         OnInstallNotification(false);
         return;

@@ -5,9 +5,11 @@
 #include "install/InstallDirectory.h"
 #include "platform/KnownFolders.h"
 #include "platform/LocalTime.h"
+#include "platform/PathRule.h"
 #include "platform/ProfileFile.h"
 #include "platform/Registry.h"
 #include "platform/Shell.h"
+#include "utils/DebugLog.h"
 #include "utils/Folders.h"
 #include "utils/Guid.h"
 
@@ -99,6 +101,10 @@ bool PostInstallValues::Apply(int32_t code, double value, const std::wstring& te
 std::wstring WriteHandOverFiles(const std::wstring& installDir, const std::wstring& installerFileName) {
     // On Windows the process locale is switched to en_GB.UTF-8 before these writes; profile files are
     // always UTF-8 here, so the process locale is left alone.
+    if (!Platform::IsAcceptedPath(installDir)) {
+        UTILS_LOG(L"no hand-over file in %ls: not an absolute path\r\n", installDir.c_str());
+        return JoinPath(installDir, kHandOverFileName);
+    }
     std::wstring handOver = JoinPath(installDir, kHandOverFileName);
     if (!Platform::WriteProfileString(kInstallSection, L"APPStore", installerFileName, handOver) ||
         !Platform::WriteProfileString(kInstallSection, L"AppName", kProductFolderName, handOver) ||
@@ -125,6 +131,13 @@ std::wstring WriteHandOverFiles(const std::wstring& installDir) {
 }
 
 std::wstring RegisterInstallation(const PostInstallValues& values) {
+    // The package names these paths; a later installer would trust what is registered here, so
+    // only absolute paths without ".." steps are recorded.
+    if (!Platform::IsAcceptedPath(values.InstallDir)) {
+        UTILS_LOG(L"not registered: the directory %ls is not an absolute path\r\n",
+                  values.InstallDir.c_str());
+        return values.InstallDir;
+    }
     const std::wstring place = std::wstring(kRegistryHive) + kProductRegistryKey;
     auto key = Platform::RegistryKey::OpenCurrentUser(kProductRegistryKey, true);
     if (!key || !key->SetString(kInstallPathValue, values.InstallDir))
@@ -134,8 +147,9 @@ std::wstring RegisterInstallation(const PostInstallValues& values) {
                                    : values.RegisteredUninstaller;
     // A later installer runs whatever is registered here, so only a file that is really there; an
     // earlier value naming another file goes.
-    const bool written = Utils::FileExists(uninstaller) ? key->SetString(kUnInstallEpValue, uninstaller)
-                                                        : key->RemoveValue(kUnInstallEpValue);
+    const bool written = Platform::IsAcceptedPath(uninstaller) && Utils::FileExists(uninstaller)
+                             ? key->SetString(kUnInstallEpValue, uninstaller)
+                             : key->RemoveValue(kUnInstallEpValue);
     return written ? std::wstring() : place;
 }
 
@@ -148,7 +162,7 @@ bool StartProduct(const PostInstallValues& values, const std::function<void()>& 
     if (values.StartPage.size() >= kMinStartPageLength)
         Platform::OpenDocument(values.StartPage);
     std::wstring executable = withoutCarriageReturn(values.ProductExecutable);
-    if (!Utils::FileExists(executable))
+    if (!Platform::IsAcceptedPath(executable) || !Utils::FileExists(executable))
         return false;
     if (pumpMessages)
         pumpMessages();

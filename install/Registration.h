@@ -28,14 +28,17 @@ struct PostInstallValues {
 // Writes the hand-over file "set.ini" into `installDir` ([Install] APPStore, AppName, a new DeviceID
 // each time, and QXAnalyticsIni when the analytics data folder exists or can be made) and stamps
 // [Init] UpdateTime in that folder's QXAnalytics.ini. Returns the file that could not be written;
-// empty when all were.
+// empty when all were. Nothing is written for a directory that is not an absolute path without ".."
+// steps: its hand-over file counts as not written.
 std::wstring WriteHandOverFiles(const std::wstring& installDir, const std::wstring& installerFileName);
 // The same, naming the running installer.
 std::wstring WriteHandOverFiles(const std::wstring& installDir);
 
 // Records the installation for later installers: InstallPath always, UnInstallEp only when the
 // uninstaller file is there (an earlier value is removed otherwise). Returns the registry key when a
-// value could not be written; empty when all were.
+// value could not be written; empty when all were. Paths that are not absolute or have ".." steps are
+// never recorded: such a directory is returned as what could not be recorded, such an uninstaller is
+// left out.
 std::wstring RegisterInstallation(const PostInstallValues& values);
 
 // Takes back the record of an installation whose uninstaller has removed it, so that no later run
@@ -43,6 +46,6 @@ std::wstring RegisterInstallation(const PostInstallValues& values);
 bool ForgetInstallation();
 
 // Opens the start page when there is one (more than 5 characters) and starts the product when its
-// executable exists, after `pumpMessages` (may be empty) has let the window catch up. True when the
-// product was started.
+// executable exists at an absolute path without ".." steps, after `pumpMessages` (may be empty) has let the
+// window catch up. True when the product was started.
 bool StartProduct(const PostInstallValues& values, const std::function<void()>& pumpMessages);

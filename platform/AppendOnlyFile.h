@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <cstddef>
 #include <string>
 
@@ -9,18 +11,16 @@ namespace Platform {
 // running in a signal handler may call it.
 class AppendOnlyFile {
 public:
-    // Opens `path` for appending, creating it (not its folder) when missing.
-    explicit AppendOnlyFile(const std::wstring& path);
-    ~AppendOnlyFile();
-    AppendOnlyFile(const AppendOnlyFile&) = delete;
-    AppendOnlyFile& operator=(const AppendOnlyFile&) = delete;
+    // Opens `path` for appending, creating it (not its folder) when missing. Only a regular file is
+    // taken (see RegularFile): a link or a pipe at the name leaves the file closed.
+    explicit AppendOnlyFile(const std::wstring& path) : m_File(path, FileOpening::Append) {}
 
-    bool IsOpen() const { return m_Descriptor >= 0; }
+    bool IsOpen() const { return m_File.IsOpen(); }
     // Writes all of `data` at the end of the file; false when that failed.
-    bool Append(const char* data, size_t size) noexcept;
+    bool Append(const char* data, size_t size) noexcept { return m_File.WriteAll(data, size); }
 
 private:
-    int m_Descriptor{-1};
+    RegularFile m_File;
 };
 
 } // namespace Platform

@@ -5,7 +5,8 @@
 
 // The folders the installer uses, as wide paths without a trailing separator. Each derives from the
 // environment (HOME, XDG_*, TMPDIR, APPDATA, PROGRAMFILES, PUBLIC), so a test isolates itself by
-// pointing those at a temporary directory.
+// pointing those at a temporary directory. A variable that is not an absolute path without ".." steps
+// (Platform::IsAcceptedPath) counts as unset.
 namespace Platform {
 
 // The separator the program writes. Paths that others hand over (a package's report, a registry value,

@@ -1,25 +1,22 @@
 #include "utils/Integrity.h"
 
-#include "platform/TextCodec.h"
+#include "platform/RegularFile.h"
 #include "utils/Md5Stream.h"
-
-#include <cstdio>
-#include <memory>
 
 namespace Utils {
 
 std::string FileMd5(const std::wstring& path) {
     if (path.empty())
         return {};
-    std::unique_ptr<FILE, decltype(&fclose)> file(fopen(Platform::NativeText(path).c_str(), "rb"), &fclose);
-    if (!file)
+    Platform::RegularFile file(path, Platform::FileOpening::Read);
+    if (!file.IsOpen())
         return {};
     Md5Stream digest;
-    unsigned char block[1024];
-    size_t read;
-    while ((read = fread(block, 1, sizeof block, file.get())) > 0)
-        digest.Add(block, read);
-    return digest.Hex();
+    char block[64 * 1024];
+    long long read;
+    while ((read = file.Read(block, sizeof block)) > 0)
+        digest.Add(block, static_cast<size_t>(read));
+    return read == 0 ? digest.Hex() : std::string();
 }
 
 std::string LastDirSegment(const std::string& url) {

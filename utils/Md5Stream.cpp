@@ -1,5 +1,7 @@
 #include "utils/Md5Stream.h"
 
+#include "platform/RegularFile.h"
+#include "platform/TextCodec.h"
 #include "utils/Invariant.h"
 #include "utils/Md5Digest.h"
 
@@ -95,14 +97,15 @@ std::unique_lock<std::mutex> Md5Stream::waitHashed() {
 }
 
 bool Md5Stream::AddFilePrefix(const std::string& path, int64_t size) {
-    std::unique_ptr<FILE, decltype(&fclose)> file(fopen(path.c_str(), "rb"), &fclose);
-    std::vector<unsigned char> block(256 * 1024);
-    while (file && size > 0) {
-        size_t read =
-            fread(block.data(), 1, static_cast<size_t>(std::min<int64_t>(size, block.size())), file.get());
-        if (read == 0)
+    // The parts lie in the installation folder, which others may write.
+    Platform::RegularFile file(Platform::FromNativeText(path), Platform::FileOpening::Read);
+    std::vector<char> block(256 * 1024);
+    while (file.IsOpen() && size > 0) {
+        const long long read = file.Read(
+            block.data(), static_cast<size_t>(std::min<int64_t>(size, static_cast<int64_t>(block.size()))));
+        if (read <= 0)
             break;
-        Add(block.data(), read);
+        Add(block.data(), static_cast<size_t>(read));
         size -= static_cast<int64_t>(read);
     }
     auto lock = waitHashed();

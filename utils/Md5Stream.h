@@ -26,8 +26,8 @@ public:
     // Starts again with no bytes.
     void Restart();
     void Add(const void* data, size_t size);
-    // Adds the first `size` bytes of the file at `path` (8-bit path for the C library); false when the
-    // file cannot be read that far, and the digest is then unusable.
+    // Adds the first `size` bytes of the file at `path` (8-bit path, in the form NativeText gives); false
+    // when the file cannot be read that far, and the digest is then unusable.
     bool AddFilePrefix(const std::string& path, int64_t size);
     // 32 lower-case hexadecimal digits; empty when the digest could not be made. Ends the stream:
     // Restart before adding more.

@@ -86,9 +86,13 @@ bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes) {
         return false;
     TemporaryFile temporary(pattern, fd);
 
+    // Only a regular file is replaced: a link, a pipe or a device at the name is a failure, even though
+    // the rename would only replace the name and write through nothing.
     struct stat existing;
-    mode_t mode =
-        ::stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : kNewFileMode & ~currentUmask();
+    const bool exists = ::lstat(target.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode))
+        return false;
+    mode_t mode = exists ? existing.st_mode & 07777 : kNewFileMode & ~currentUmask();
     if (::fchmod(temporary.fd(), mode) != 0 || !writeAll(temporary.fd(), bytes) ||
         ::fsync(temporary.fd()) != 0 || !temporary.close())
         return false;
@@ -107,7 +111,11 @@ bool ReplaceFileAtomically(const std::wstring& path, std::string_view bytes) {
 }
 
 bool MoveFileOnto(const std::wstring& from, const std::wstring& to) {
-    return ::rename(NativeText(from).c_str(), NativeText(to).c_str()) == 0;
+    const std::string target = NativeText(to);
+    struct stat existing;
+    if (::lstat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return false;
+    return ::rename(NativeText(from).c_str(), target.c_str()) == 0;
 }
 
 } // namespace Platform

@@ -1,5 +1,6 @@
 #include "platform/KnownFolders.h"
 
+#include "platform/PathRule.h"
 #include "platform/TextCodec.h"
 
 #include <cstdlib>
@@ -10,9 +11,12 @@
 namespace Platform {
 namespace {
 
+// A folder variable counts only when it holds an absolute path without ".." steps; anything else is
+// as if it were not set, so that the working directory never decides where files go.
 std::wstring environment(const char* name) {
     const char* value = std::getenv(name);
-    return value && *value ? FromNativeText(value) : std::wstring();
+    std::wstring folder = value ? FromNativeText(value) : std::wstring();
+    return IsAcceptedPath(folder) ? folder : std::wstring();
 }
 
 std::wstring home() {

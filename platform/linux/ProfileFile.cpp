@@ -2,14 +2,13 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/ProfileEntry.h"
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace Platform {
@@ -120,67 +119,34 @@ std::string_view withoutByteOrderMark(std::string_view content) {
     return content;
 }
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : m_Fd(fd) {}
-    ~FileDescriptor() { reset(); }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return m_Fd; }
-    void reset(int fd = -1) {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-        m_Fd = fd;
-    }
-
-private:
-    int m_Fd;
-};
-
-bool readAll(int fd, std::string& content) {
-    content.clear();
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            return true;
-        content.append(buffer, static_cast<size_t>(n));
-    }
-}
-
 std::optional<std::string> readFile(const std::wstring& path) {
-    FileDescriptor fd(::open(NativeText(path).c_str(), O_RDONLY | O_CLOEXEC));
+    RegularFile file(path, FileOpening::Read);
     std::string content;
-    if (fd.get() < 0 || !readAll(fd.get(), content))
+    if (!file.IsOpen() || !file.ReadRest(content))
         return std::nullopt;
     return content;
 }
 
-// Writers replace the file by rename, so a lock on the descriptor we opened only counts while that
-// descriptor still is the file at the path; otherwise another writer got there first and we open
-// the new file. The lock lives as long as the returned descriptor.
-bool lockCurrentFile(const std::string& path, FileDescriptor& fd) {
+// Writers replace the file by rename, so a lock on the file we opened only counts while it still is
+// the file at the path; otherwise another writer got there first and we open the new file. The lock
+// lives as long as the returned file.
+bool lockCurrentFile(const std::wstring& path, RegularFile& file) {
     for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
-        fd.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-        if (fd.get() < 0)
+        file = RegularFile(path, FileOpening::ReadWrite);
+        if (!file.IsOpen())
             return false;
+        const int fd = static_cast<int>(file.NativeHandle());
         int locked;
-        while ((locked = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
         }
         struct stat held, current;
-        if (locked != 0 || ::fstat(fd.get(), &held) != 0)
+        if (locked != 0 || ::fstat(fd, &held) != 0)
             return false;
-        if (::stat(path.c_str(), &current) == 0 && current.st_dev == held.st_dev &&
+        if (::lstat(NativeText(path).c_str(), &current) == 0 && current.st_dev == held.st_dev &&
             current.st_ino == held.st_ino)
             return true;
     }
-    fd.reset();
+    file.Close();
     return false;
 }
 
@@ -291,11 +257,11 @@ namespace {
 
 bool changeProfile(const std::wstring& section, const std::wstring& key, const std::wstring* value,
                    const std::wstring& path) {
-    FileDescriptor lock;
-    if (!lockCurrentFile(NativeText(path), lock))
+    RegularFile lock;
+    if (!lockCurrentFile(path, lock))
         return false;
     std::string content;
-    if (!readAll(lock.get(), content))
+    if (!lock.ReadRest(content))
         return false;
     const std::string updated = withValue(content, std::wstring(TrimProfileBlanks(section)),
                                           std::wstring(TrimProfileBlanks(key)), value);

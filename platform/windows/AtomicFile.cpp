@@ -50,10 +50,12 @@ private:
 // An existing file is replaced through ReplaceFileW, which works while others hold it open with
 // leave to delete it (crash records append to the staging file that this replaces), as a rename
 // over an open file does on Linux; a new one is simply moved there.
-// A folder at the target is never replaced (Wine's ReplaceFileW would).
+// Only a regular file is replaced: a folder (Wine's ReplaceFileW would replace one), a link or junction,
+// or a device at the target is a failure.
 bool moveIntoPlace(const std::wstring& temporary, const std::wstring& target) {
     const DWORD existing = GetFileAttributesW(target.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY))
+    if (existing != INVALID_FILE_ATTRIBUTES &&
+        (existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
         return false;
     if (existing != INVALID_FILE_ATTRIBUTES &&
         ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,

@@ -1,5 +1,6 @@
 #include "platform/KnownFolders.h"
 
+#include "platform/PathRule.h"
 #include "platform/windows/WideText.h"
 
 #include <windows.h>
@@ -12,6 +13,8 @@ namespace {
 
 using WindowsText::WithSlashes;
 
+// A folder variable counts only when it holds an absolute path without ".." steps; anything else is
+// as if it were not set, so that the working directory never decides where files go.
 std::wstring environment(const wchar_t* name) {
     DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
     if (size == 0)
@@ -19,7 +22,7 @@ std::wstring environment(const wchar_t* name) {
     std::wstring value(size, L'\0');
     size = GetEnvironmentVariableW(name, value.data(), size);
     value.resize(size);
-    return value;
+    return IsAcceptedPath(value) ? value : std::wstring();
 }
 
 std::wstring knownFolder(REFKNOWNFOLDERID id) {
@@ -56,7 +59,7 @@ std::wstring UserTempDir() {
     std::wstring value = WithSlashes(std::wstring(buffer, length));
     while (value.size() > 3 && value.back() == kPathSeparator) // "C:/" keeps its separator
         value.pop_back();
-    return value;
+    return IsAcceptedPath(value) ? value : std::wstring(); // TMP and TEMP may hold anything
 }
 
 std::wstring UserConfigDir() {

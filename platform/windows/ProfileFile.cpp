@@ -1,6 +1,7 @@
 #include "platform/ProfileFile.h"
 
 #include "platform/ProfileEntry.h"
+#include "platform/RegularFile.h"
 #include "platform/windows/WideText.h"
 
 #include <windows.h>
@@ -64,6 +65,9 @@ std::optional<std::wstring> FindProfileString(const std::wstring& section, const
     if (sectionName.empty() || keyName.empty())
         return std::nullopt;
     const std::wstring file = WithBackslashes(path);
+    // The system's function follows links and waits on pipes: it reads only a file checked first.
+    if (!RegularFile(file, FileOpening::Read).IsOpen())
+        return std::nullopt;
     // The function answers with its default for a missing key: two different defaults tell a
     // missing key from a value that happens to equal one of them.
     std::wstring value = readValue(sectionName, keyName, L"\x1", file);
@@ -88,8 +92,16 @@ bool changeProfile(const std::wstring& section, const std::wstring& key, const w
         return true;
     // The value goes into a copy, and the copy replaces the file in one step: a crash in between
     // leaves the old file whole.
+    // Neither the file nor the copy is reached through a link, and only a regular file is replaced.
     const std::wstring copy = file + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    if (exists && !CopyFileW(file.c_str(), copy.c_str(), FALSE)) {
+    RegularFile original(file, FileOpening::Read);
+    if (!original.IsOpen() && original.Problem() != FileProblem::Missing)
+        return false;
+    DeleteFileW(copy.c_str()); // one left by an earlier run, or a link planted there (not followed)
+    RegularFile copied(copy, FileOpening::CreateNew);
+    const bool started = copied.IsOpen() && (!original.IsOpen() || CopyContent(original, copied));
+    original.Close(); // the file is replaced below, which an open handle may prevent
+    if (!copied.Close() || !started) {
         DeleteFileW(copy.c_str());
         return false;
     }

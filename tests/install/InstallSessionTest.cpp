@@ -105,6 +105,23 @@ TEST(InstallSession, UnusablePathsEndTheAttemptWithAMessage) {
     EXPECT_TRUE(f.posted.empty());
 }
 
+TEST(InstallSession, AFolderThatIsNotAbsoluteOrClimbsIsAnInvalidPath) {
+    TestSupport::TempDir dir;
+    SessionFixture f;
+    f.session.Init();
+    // The working directory must never complete a folder: it holds the test's own files here.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    for (const std::wstring& text : {std::wstring(L"Apps"), std::wstring(L"./Apps"), std::wstring(L""),
+                                     dir.wide() + L"/../Apps", dir.wide() + L"/a/../../Apps"})
+        f.session.InstallCustom(text, true, true);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(f.view.messages, std::vector<std::wstring>(5, L"温馨提示|无效路径"));
+    EXPECT_FALSE(f.session.InstallStarted());
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+    EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "Apps"));
+}
+
 TEST(InstallSession, ProgressStaysWithinAHundredWhenTheDownloadShareIsAboveOne) {
     struct Case {
         int32_t code;

@@ -1,9 +1,9 @@
 #include "utils/Executable.h"
 
+#include "platform/RegularFile.h"
 #include "platform/TextCodec.h"
 #include "utils/DebugLog.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,54 +14,14 @@ namespace {
 
 constexpr mode_t kProgramMode = 0755;
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_Fd(fd) {}
-    ~Descriptor() {
-        if (m_Fd >= 0)
-            ::close(m_Fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_Fd; }
-    bool valid() const { return m_Fd >= 0; }
-    bool close() {
-        int fd = m_Fd;
-        m_Fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_Fd;
-};
-
-bool copyBytes(int from, int to) {
-    char buffer[64 * 1024];
-    while (true) {
-        ssize_t got = ::read(from, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return got == 0;
-        for (ssize_t done = 0; done < got;) {
-            ssize_t written = ::write(to, buffer + done, static_cast<size_t>(got - done));
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written <= 0)
-                return false;
-            done += written;
-        }
-    }
-}
-
 } // namespace
 
 bool MakeExecutable(const std::wstring& path) {
-    Descriptor file(::open(Platform::NativeText(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    Platform::RegularFile file(path, Platform::FileOpening::Read);
+    const int fd = static_cast<int>(file.NativeHandle());
     struct stat info {};
-    return file.valid() && fstat(file.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-           info.st_uid == geteuid() && fchmod(file.get(), kProgramMode) == 0;
+    return file.IsOpen() && fstat(fd, &info) == 0 && info.st_uid == geteuid() &&
+           fchmod(fd, kProgramMode) == 0;
 }
 
 bool CopyProgram(const std::wstring& source, const std::wstring& target) {
@@ -71,15 +31,17 @@ bool CopyProgram(const std::wstring& source, const std::wstring& target) {
         UTILS_LOG(L"%s belongs to someone else; not replaced\r\n", to.c_str());
         return false;
     }
-    Descriptor from(::open(Platform::NativeText(source).c_str(), O_RDONLY | O_CLOEXEC));
-    if (!from.valid())
+    // The uninstaller lies in a folder others may write: a link or a pipe in its place is not read.
+    Platform::RegularFile from(source, Platform::FileOpening::Read);
+    if (!from.IsOpen())
         return false;
     std::string temporary = to + ".XXXXXX";
-    Descriptor copy(mkostemp(temporary.data(), O_CLOEXEC));
-    if (!copy.valid())
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
         return false;
-    bool copied = copyBytes(from.get(), copy.get()) && fchmod(copy.get(), kProgramMode) == 0;
-    copied = copy.close() && copied;
+    Platform::RegularFile copy = Platform::RegularFile::Adopt(fd);
+    bool copied = Platform::CopyContent(from, copy) && fchmod(fd, kProgramMode) == 0;
+    copied = copy.Close() && copied;
     if (copied && ::rename(temporary.c_str(), to.c_str()) == 0)
         return true;
     ::unlink(temporary.c_str());

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <dirent.h>
+#include <fstream>
 #include <limits.h>
 #include <memory>
 #include <string_view>
@@ -40,6 +41,22 @@ std::string_view executableName(const char* pid, char (&target)[PATH_MAX]) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the process was started by the user this installer acts as: its real user id (the
+// "Uid:" line's first number) is our effective one. Another user's program of the same name does
+// not count, even for root, who could read every executable.
+bool runsAsThisUser(const char* pid) {
+    std::ifstream status(std::string("/proc/") + pid + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Uid:", 0) == 0) {
+            char* end = nullptr;
+            const unsigned long user = std::strtoul(line.c_str() + 4, &end, 10);
+            return end != line.c_str() + 4 && user == geteuid();
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 uint32_t FindProcessByName(const std::wstring& exeFileName) {
@@ -53,7 +70,7 @@ uint32_t FindProcessByName(const std::wstring& exeFileName) {
     while (dirent* entry = readdir(proc.get())) {
         if (!isProcessId(entry->d_name))
             continue;
-        if (executableName(entry->d_name, target) == wanted)
+        if (executableName(entry->d_name, target) == wanted && runsAsThisUser(entry->d_name))
             return static_cast<uint32_t>(std::strtoul(entry->d_name, nullptr, 10));
     }
     return 0;

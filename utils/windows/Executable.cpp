@@ -1,5 +1,6 @@
 #include "utils/Executable.h"
 
+#include "platform/RegularFile.h"
 #include "utils/DebugLog.h"
 
 #include <windows.h>
@@ -22,8 +23,16 @@ bool CopyProgram(const std::wstring& source, const std::wstring& target) {
     }
     // The copy is made beside the target and moved over it whole, so that a half-copied program is
     // never started.
+    // The uninstaller lies in a folder others may write: a link or a device in its place is not read.
+    Platform::RegularFile from(source, Platform::FileOpening::Read);
+    if (!from.IsOpen())
+        return false;
     const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
-    if (CopyFileW(source.c_str(), temporary.c_str(), FALSE) &&
+    DeleteFileW(temporary.c_str()); // one left by an earlier run, or a link planted there (not followed)
+    Platform::RegularFile copy(temporary, Platform::FileOpening::CreateNew);
+    bool copied = copy.IsOpen() && Platform::CopyContent(from, copy);
+    copied = copy.Close() && copied;
+    if (copied &&
         MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return true;
     DeleteFileW(temporary.c_str());

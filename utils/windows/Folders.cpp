@@ -2,7 +2,7 @@
 
 #include "platform/KnownFolders.h"
 #include "utils/DebugLog.h"
-#include "utils/windows/UserSid.h"
+#include "utils/windows/ThisUser.h"
 
 #include <windows.h>
 
@@ -58,10 +58,10 @@ bool isPrivateDirectory(const std::wstring& path) {
                               nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
     std::unique_ptr<void, decltype(&LocalFree)> ownedDescriptor(descriptor, &LocalFree);
-    const UserSid user = CurrentUserSid();
-    PSID self = user.get();
-    if (!self)
+    const ThisUser user;
+    if (!user.Valid())
         return false;
+    PSID self = user.Sid();
     // Files an administrator makes belong to the Administrators group: ours as well.
     PSID administrators = nullptr;
     SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;

@@ -1,6 +1,6 @@
 #include "utils/TrustedProgram.h"
 
-#include "utils/windows/UserSid.h"
+#include "utils/windows/ThisUser.h"
 
 #include <windows.h>
 
@@ -19,7 +19,7 @@ constexpr ACCESS_MASK kChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | FIL
 // This user, and the accounts that administer the machine anyway.
 class TrustedAccounts {
 public:
-    TrustedAccounts() : m_User(CurrentUserSid()) {
+    TrustedAccounts() {
         const wchar_t* const names[] = {L"BA", L"SY",
                                         L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464"};
         for (size_t i = 0; i < m_Others.size(); ++i) {
@@ -30,7 +30,7 @@ public:
     }
 
     bool contains(PSID sid) const {
-        if (m_User.get() && EqualSid(sid, m_User.get()))
+        if (m_User.Valid() && EqualSid(sid, m_User.Sid()))
             return true;
         for (const auto& other : m_Others)
             if (other && EqualSid(sid, other.get()))
@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    UserSid m_User;
+    ThisUser m_User;
     std::array<std::unique_ptr<void, decltype(&LocalFree)>, 3> m_Others{
         {{nullptr, &LocalFree}, {nullptr, &LocalFree}, {nullptr, &LocalFree}}};
 };

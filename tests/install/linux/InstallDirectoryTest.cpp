@@ -67,6 +67,11 @@ TEST_F(InstallDirectoryTest, EarlierInstallationComesFromTheRegistry) {
         {"empty UnInstallEp", L"/apps/Tovaclip", L"", L"/apps/Tovaclip", L"/apps/Tovaclip/uninst.ep"},
         {"UnInstallEp only", std::nullopt, L"/apps/x/uninst.ep", L"", L"/apps/x/uninst.ep"},
         {"empty InstallPath", L"", std::nullopt, L"", L""},
+        // Values anyone who can write the registry may have put there: the record is refused whole.
+        {"relative InstallPath", L"apps/Tovaclip", std::nullopt, L"", L""},
+        {"InstallPath climbing out", L"/apps/../etc", std::nullopt, L"", L""},
+        {"relative UnInstallEp", L"/apps/Tovaclip", L"uninst.ep", L"", L""},
+        {"UnInstallEp climbing out", L"/apps/Tovaclip", L"/apps/Tovaclip/../../bin/sh", L"", L""},
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(path("config"));
@@ -140,7 +145,8 @@ TEST_F(InstallDirectoryTest, SameAsDefaultIsLexical) {
         {folder + "\\", true},
         {folder + "//", true},
         {programs() + "/./Tovaclip", true},
-        {programs() + "/x/../Tovaclip", true},
+        {programs() + "/x/../Tovaclip", false}, // a ".." step makes no path at all
+        {"programs/Tovaclip", false},           // nor does the working directory
         {backslashed, true},
         {folder + "/sub", false},
         {folder + "2", false},

@@ -276,3 +276,32 @@ TEST_F(RegistrationTest, StartProductOpensLongStartPagesAndStartsAnExistingProdu
     EXPECT_EQ(ReadFile(record), "a.test\n");
     EXPECT_FALSE(StartProduct(PostInstallValues{}, {}));
 }
+
+// The package's console names these paths; the working directory must never complete one, and no
+// ".." may lead a later installer out of the folder.
+TEST_F(RegistrationTest, PathsThatAreNotAbsoluteOrClimbAreNeverRegisteredWrittenOrStarted) {
+    const std::string folder = path("pkg/Tovaclip");
+    product(folder);
+    WriteFile(folder + "/uninst.ep", "x");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(path("pkg"));
+
+    for (const std::string& directory : {std::string("Tovaclip"), folder + "/../Tovaclip"}) {
+        PostInstallValues values{.InstallDir = wide(directory)};
+        values.ProductExecutable = wide(directory + "/Tovaclip.exe");
+        RegisterInstallation(values);
+        WriteHandOverFiles(values.InstallDir, L"TovaclipSetup.exe");
+        EXPECT_EQ(registryValue(L"InstallPath"), std::nullopt) << directory;
+        EXPECT_FALSE(StartProduct(values, {})) << directory;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "/set.ini"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/marker"));
+
+    // A directory of its own, with an uninstaller named relative to the working directory: the
+    // directory is registered, the uninstaller is not.
+    PostInstallValues values{.InstallDir = wide(folder), .RegisteredUninstaller = L"Tovaclip/uninst.ep"};
+    RegisterInstallation(values);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(registryValue(L"InstallPath"), wide(folder));
+    EXPECT_EQ(registryValue(L"UnInstallEp"), std::nullopt);
+}

@@ -1,6 +1,8 @@
 // Folders and files of ours in places other users can write: the temporary path, shared documents.
 #include "utils/Executable.h"
 #include "utils/Folders.h"
+#include "utils/Integrity.h"
+#include "utils/Md5Stream.h"
 
 #include "tests/support/TestSupport.h"
 
@@ -178,5 +180,25 @@ TEST(MakeExecutable, DoesNotFollowALink) {
 
     fs::create_symlink(victim.path(), dir.path() / "link.exe");
     EXPECT_FALSE(Utils::MakeExecutable((dir.path() / "link.exe").wstring()));
+    EXPECT_TRUE(victim.untouched());
+}
+
+// The uninstaller and the package lie in the installation folder, which others may write: a pipe or a
+// link in their place is refused at once, never waited on and never read through.
+TEST(PrivateFiles, ProgramsAndPackagesAreReadOnlyFromRegularFiles) {
+    TempDir dir;
+    Victim victim;
+    const fs::path pipe = dir.path() / "uninst.ep";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0666), 0);
+    const fs::path link = dir.path() / "package.exe";
+    fs::create_symlink(victim.path(), link);
+    for (const fs::path& planted : {pipe, link}) {
+        EXPECT_FALSE(Utils::CopyProgram(planted.wstring(), (dir.path() / "copy").wstring())) << planted;
+        EXPECT_EQ(Utils::FileMd5(planted.wstring()), "") << planted;
+        Utils::Md5Stream digest;
+        EXPECT_FALSE(digest.AddFilePrefix(planted.string(), 1)) << planted;
+        EXPECT_FALSE(Utils::MakeExecutable(planted.wstring())) << planted;
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "copy"));
     EXPECT_TRUE(victim.untouched());
 }

@@ -2,6 +2,7 @@
 
 #include "platform/TextCodec.h"
 #include "tests/support/TestSupport.h"
+#include "tests/utils/linux/OtherUserProcess.h"
 #include "utils/PipedProcess.h"
 
 #include <csignal>
@@ -34,4 +35,21 @@ TEST(ProcessFinder, FindsARunningProgramByItsExactFileName) {
     kill(static_cast<pid_t>(pid), SIGKILL);
     process.Wait();
     EXPECT_EQ(Utils::FindProcessByName(name), 0u);
+}
+
+// Another user's program of the product's name is none of the installer's business: it must not keep
+// the installation waiting. Only root can run one.
+TEST(ProcessFinder, FindsOnlyProcessesOfThisUser) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "running a program as another user needs root (runuser)";
+    const std::string name = "TovaOther" + std::to_string(getpid());
+    {
+        NamedShell other(name, NamedShell::kNobody);
+        ASSERT_NE(other.Pid(), 0u);
+        EXPECT_EQ(Utils::FindProcessByName(Platform::FromNativeText(name)), 0u);
+        NamedShell ours(name, "root");
+        ASSERT_NE(ours.Pid(), 0u);
+        EXPECT_EQ(Utils::FindProcessByName(Platform::FromNativeText(name)), ours.Pid());
+    }
+    EXPECT_EQ(Utils::FindProcessByName(Platform::FromNativeText(name)), 0u);
 }
