@@ -114,6 +114,11 @@ void CDownloadInstaller::Start() {
     // The earlier installation is removed only once the new package is here and checked, so that a
     // failed download leaves the user with what they had.
     m_UninstallPending = !m_UninstallerPath.empty() && Utils::FileExists(m_UninstallerPath);
+    if (m_PackagePath.empty()) {
+        UTILS_LOG(L"no private temporary folder for the package\r\n");
+        onDownloadEvent(DL_CODE_FAIL, 0.0, kTextFolderDenied);
+        return;
+    }
     m_Downloader->Start();
 }
 

@@ -19,8 +19,9 @@ inline constexpr wchar_t kTextPathBlockedMessage[] = L"安装包的保存位置�
 inline constexpr wchar_t kTextBadAddressMessage[] = L"下载地址无效，请检查下载地址设置";
 inline constexpr wchar_t kTextRedirectRefusedMessage[] =
     L"下载地址跳转过多或跳转到不安全的地址，请检查下载地址设置";
+// The package is saved in the installer's private temporary folder, not in the installation directory.
 inline constexpr wchar_t kTextFolderDeniedMessage[] =
-    L"没有写入安装目录的权限，请选择其他目录或以管理员身份运行";
+    L"无法在临时文件夹中保存安装包，请检查临时文件夹的权限后重试";
 // The text of the window shown after a failed download ("NetworkTipWnd.xml"), for views without it.
 inline constexpr wchar_t kTextDownloadFailed[] = L"当前网络环境较差，请在网络通畅时进行重试";
 

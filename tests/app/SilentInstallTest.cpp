@@ -350,22 +350,32 @@ TEST(SilentInstall, AProxyThatRefusesIsNamedInTheMessage) {
 // A fault no retry mends is named in the message and ends the download at once: an address that is no
 // web address, and a redirect off the web.
 TEST(SilentInstall, ALocalFaultIsNamedInTheMessage) {
+    const char* badAddress = "MESSAGE 下载地址无效，请检查下载地址设置";
     struct Case {
         const char* fault;   // of the package's first address
         const char* options; // after the machine's own, so that its address gives way
         const char* message;
+        bool tempIsAFile = false; // no private temporary folder can be had
     } cases[] = {
         {"redirect=ftp://127.0.0.1:1/setup.exe", "",
          "MESSAGE 下载地址跳转过多或跳转到不安全的地址，请检查下载地址设置"},
-        {"", "-downloadurl=ftp://127.0.0.1:1/setup.exe", "MESSAGE 下载地址无效，请检查下载地址设置"},
+        {"", "-downloadurl=ftp://127.0.0.1:1/setup.exe", badAddress},
+        {"", "-downloadurl=file:///etc/hostname", badAddress},
+        {"", "-downloadurl=", badAddress},
+        {"", "", "MESSAGE 无法在临时文件夹中保存安装包，请检查临时文件夹的权限后重试", true},
     };
     for (const Case& c : cases) {
         TestSupport::SilentMachine machine;
+        TestSupport::TempDir elsewhere;
+        if (c.tempIsAFile) {
+            TestSupport::WriteFile(elsewhere.path() / "file", "x");
+            machine.setTempDir(elsewhere.path() / "file");
+        }
         if (*c.fault)
             machine.server().setFault("/redirect/1/setup.exe", c.fault);
         auto run = machine.install("", c.options);
-        EXPECT_EQ(run.status, 2) << run.output;
-        EXPECT_TRUE(contains(codes(run.output), c.message)) << run.output;
+        EXPECT_EQ(run.status, 2) << c.options << "\n" << run.output;
+        EXPECT_TRUE(contains(codes(run.output), c.message)) << c.options << "\n" << run.output;
         EXPECT_FALSE(fs::exists(machine.installDir() / "Tovaclip.exe"));
     }
 }

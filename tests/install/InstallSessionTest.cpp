@@ -300,7 +300,7 @@ TEST(InstallSession, ADownloadFailureWithACauseTheUserCanActOnNamesIt) {
         {kTextPathBlocked, L"安装包的保存位置被同名文件夹占用，请删除后重试"},
         {kTextBadAddress, L"下载地址无效，请检查下载地址设置"},
         {kTextRedirectRefused, L"下载地址跳转过多或跳转到不安全的地址，请检查下载地址设置"},
-        {kTextFolderDenied, L"没有写入安装目录的权限，请选择其他目录或以管理员身份运行"},
+        {kTextFolderDenied, L"无法在临时文件夹中保存安装包，请检查临时文件夹的权限后重试"},
     };
     for (const Case& c : cases) {
         SessionFixture f;
