@@ -91,7 +91,8 @@ public:
         if (window == Platform::kNoWindow)
             return window;
         this->ShowWindow();
-        PumpUntil([this] { return !NotesOf(L"windowinit").empty(); });
+        EXPECT_TRUE(PumpUntil([this] { return !NotesOf(L"windowinit").empty(); }))
+            << "the window never painted";
         PumpReady();
         return window;
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <ctime>
 #include <filesystem>
 #include <iomanip>
