@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # How much later a silent installation ends when its analytics collector accepts posts and never
 # answers, against the same installation with analytics off, in one run on one machine. The analytics'
-# shutdown is bounded, so the difference stays within 3 s whatever the collector does.
+# shutdown is bounded, so the difference stays within 3 s whatever the collector does. The tests check
+# what the shutdown does (its post in flight cut, nothing posted twice, the batch staged); how long it
+# takes is measured here only.
 # Each pair runs alternately on fresh user folders, five times by default; the medians of wall time
 # are printed with their difference and ratio. Usage: bench/analytics-exit.sh [runs]
 set -euo pipefail

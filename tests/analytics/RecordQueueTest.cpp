@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -268,21 +270,32 @@ TEST(RecordQueue, UnansweredBatchIsStagedNotPostedAgain) {
     }
 }
 
-// The tracker's shutdown: a post in flight ends by the deadline it is given, not by its own time-out.
+// The tracker's shutdown: a post in flight ends by the deadline it is given, not by its own time-out. A
+// peer posted earlier and never cut shows which: the cut post ends while the peer still waits for its
+// time-out.
 TEST(RecordQueue, PostsEndByTheDeadline) {
     CollectorProcess collector("stall");
     RecordQueue queue("", std::make_unique<HttpSender>(collector.url()));
+    RecordQueue peer("", std::make_unique<HttpSender>(collector.url()));
     addAll(queue, records(0, 2));
-    std::thread flusher([&] { TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()); }); });
-    EXPECT_TRUE(TestSupport::WaitUntil([&] { return collector.requests().size() == 1; }));
-    auto cut = std::chrono::steady_clock::now();
-    queue.endPostsBy(cut + std::chrono::milliseconds(200));
-    flusher.join();
-    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count();
-    EXPECT_LT(seconds, 2.5) << "cut short, not left to the 3-second time-out";
-    // Past the deadline nothing more goes out.
-    addAll(queue, records(2, 1));
-    TestSupport::CaptureStandardError([&] { EXPECT_FALSE(queue.flush()); });
+    addAll(peer, records(0, 1));
+    std::atomic<bool> peerEnded{false};
+    TestSupport::CaptureStandardError([&] {
+        std::thread peerFlusher([&] {
+            EXPECT_FALSE(peer.flush());
+            peerEnded = true;
+        });
+        EXPECT_TRUE(TestSupport::WaitUntil([&] { return collector.requests().size() == 1; }));
+        std::thread flusher([&] { EXPECT_FALSE(queue.flush()); });
+        EXPECT_TRUE(TestSupport::WaitUntil([&] { return collector.requests().size() == 2; }));
+        queue.endPostsBy(std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+        flusher.join();
+        EXPECT_FALSE(peerEnded) << "cut short, not left to the 3-second time-out";
+        peerFlusher.join();
+        // Past the deadline nothing more goes out.
+        addAll(queue, records(2, 1));
+        EXPECT_FALSE(queue.flush());
+    });
     EXPECT_EQ(queue.records(), records(2, 1));
-    EXPECT_EQ(collector.requests().size(), 1u);
+    EXPECT_EQ(collector.requests().size(), 2u);
 }

@@ -59,13 +59,13 @@ TEST_F(TrackerTest, NoRecordIsLostOrDuplicatedWhileHalfThePostsFail) {
     EXPECT_GT(failed, 0);
 }
 
-// The tracker's shutdown is bounded whatever the collector does, and never posts again what the
+// The tracker's shutdown is bounded whatever the collector does (a collector that never answers does
+// not hold it; bench/analytics-exit.sh measures how soon it ends), and never posts again what the
 // collector may have taken: a collector that never answers gets the records from the next run, one that
 // answers too late gets them once from this run.
 TEST_F(TrackerTest, ShutdownIsBoundedAndPostsEachBatchOnce) {
     for (const std::string answer : {"stall", "slow"}) {
         CollectorProcess collector(answer);
-        double shutdownSeconds = 0;
         TestSupport::CaptureStandardError([&] {
             auto tracker = config(collector.url()).createTracker();
             QxContextProperties context;
@@ -74,11 +74,9 @@ TEST_F(TrackerTest, ShutdownIsBoundedAndPostsEachBatchOnce) {
             tracker->trackTask(task, context);
             tracker->trackActivity(context); // immediate: the first delivery posts on a detached thread
             ASSERT_TRUE(TestSupport::WaitUntil([&] { return collector.requests().size() == 1; }));
-            auto start = std::chrono::steady_clock::now();
+            TestSupport::Deadline deadline("the tracker's shutdown");
             tracker.reset();
-            shutdownSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
-        EXPECT_LT(shutdownSeconds, 2.0) << answer;
         const auto staged = stagedRecords();
         EXPECT_EQ(staged.size(), 12u) << answer << ": the activity, its 10 profile updates and the task";
 

@@ -12,7 +12,9 @@
 #include "tests/support/ScopedSettings.h"
 #include "tests/support/TestSupport.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -86,15 +88,18 @@ TEST(DownloadInstaller, InstallingAnewWaitsForTheRunningProductOffTheCallersThre
             TestSupport::Deadline deadline("Start while the product runs");
             pipeline.Start();
         }
-        // The package is fetched while the product runs; its uninstaller waits for it.
+        // The package is fetched while the product runs; its uninstaller waits for it. What the
+        // pipeline reported before the product is stopped holds nothing of the uninstaller's.
         ASSERT_TRUE(recorder.WaitForCode(DL_CODE_SUCCESS));
-        EXPECT_NE(Utils::FindProcessByName(kProductExecutable), 0u);
-        EXPECT_FALSE(TestSupport::WaitUntil([&] { return recorder.Count(UNIST_CODE_PROGRESS) > 0; },
-                                            std::chrono::milliseconds(300)))
-            << "the uninstaller did not wait for the product";
-
+        ASSERT_NE(Utils::FindProcessByName(kProductExecutable), 0u);
+        const size_t reportedWhileRunning = recorder.Events().size();
         machine.running.stop();
-        EXPECT_TRUE(recorder.WaitForCode(UNIST_CODE_SUCCESS));
+        ASSERT_TRUE(recorder.WaitForCode(UNIST_CODE_SUCCESS));
+        const std::vector<Event> events = recorder.Events();
+        const auto firstProgress = std::find_if(events.begin(), events.end(),
+                                                [](const Event& e) { return e.code == UNIST_CODE_PROGRESS; });
+        EXPECT_GE(firstProgress - events.begin(), static_cast<std::ptrdiff_t>(reportedWhileRunning))
+            << "the uninstaller did not wait for the product";
         // It uninstalled the earlier installation's folder, named as the package reported it.
         EXPECT_FALSE(fs::exists(machine.earlier.path() / "uninst.ep"));
         EXPECT_TRUE(recorder.WaitForCode(IST_CODE_SUCCESS));

@@ -32,8 +32,8 @@ public:
     }
     // Runs what waits, in posting order, and what that posts in turn, until `done` holds; false when
     // it still does not at the deadline.
-    bool RunUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
+    [[nodiscard]] bool RunUntil(const std::function<bool()>& done,
+                                std::chrono::milliseconds deadline = std::chrono::seconds(60)) {
         return TestSupport::WaitUntil(
             [&] {
                 while (!done()) {

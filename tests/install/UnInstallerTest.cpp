@@ -3,9 +3,9 @@
 #include "install/ConsoleRun.h"
 #include "install/InstallCodes.h"
 #include "tests/install/SamplePackage.h"
+#include "tests/support/Machine.h"
 #include "tests/support/ReportRecorder.h"
 #include "tests/support/ScopedEnvironment.h"
-#include "utils/Privileges.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -68,11 +68,10 @@ TEST(UnInstaller, RunsTheUninstallerWhichRemovesTheInstallation) {
     EXPECT_EQ(earlier.FilesLeft(), 0) << "\"_?=\" reached the uninstaller whole, blank and all";
     EXPECT_TRUE(fs::is_directory(earlier.Dir()));
 
-    std::wstring user;
-    bool adminAct = Utils::GetConsoleUserName(user) && Utils::IsAdminAccount(user);
-    EXPECT_EQ(commandLine, earlier.Uninstaller() + L" /S -adminact=" + BoolText(adminAct) +
-                               L" -authorizationact=" + BoolText(Utils::IsAdministrator()) +
-                               L" -console=show _?=" + Wide(earlier.Dir()));
+    const MachineAdminFacts facts = ThisMachinesAdminFacts();
+    EXPECT_EQ(commandLine, earlier.Uninstaller() + L" /S -adminact=" +
+                               BoolText(facts.consoleUserIsAdministrator) + L" -authorizationact=" +
+                               BoolText(facts.elevated) + L" -console=show _?=" + Wide(earlier.Dir()));
 }
 
 TEST(UnInstaller, OutcomesFollowTheUninstallersWords) {

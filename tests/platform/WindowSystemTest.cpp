@@ -118,7 +118,7 @@ void PumpReady() {
 }
 
 // Dispatches the calling thread's messages until `done` holds; false when the deadline passes first.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = 10s) {
+[[nodiscard]] bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = 10s) {
     return WaitUntil(
         [&] {
             Message message;

@@ -50,8 +50,17 @@ uint32_t StartWaitingCopy(const std::filesystem::path& program);
 // The process running the executable at `path`; 0 when none does.
 uint32_t RunningFrom(const std::filesystem::path& path);
 // Ends the process (asks it to, on Linux) and waits until it runs no more, so that a search by name
-// right after no longer finds it.
+// right after no longer finds it; a process that still runs fails the test.
 void EndProcess(uint32_t process);
+
+// This machine's administrator facts as the system states them by roads other than the installer's:
+// whether the account of the user at the console is an administrator's, and whether this process runs
+// with administrator rights. (Each system's own.)
+struct MachineAdminFacts {
+    bool consoleUserIsAdministrator;
+    bool elevated;
+};
+MachineAdminFacts ThisMachinesAdminFacts();
 
 // How the sample programs' "crash" scenario ends on this system: the exit value the installer reports
 // and the name it gives the cause.

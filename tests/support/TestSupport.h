@@ -29,6 +29,7 @@ private:
 std::string ReadFile(const std::filesystem::path& path);
 // Width and height from a PNG file's header; (0, 0) when it is none.
 std::pair<unsigned, unsigned> PngSize(const std::filesystem::path& path);
+// Writes `bytes` as the whole file; throws when it cannot, so that the test fails where its fixture did.
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
 // The newline-terminated lines of `text`, without their newlines (an unfinished last line is left out).
@@ -36,9 +37,9 @@ std::vector<std::string> SplitLines(const std::string& text);
 
 // Polls `condition` every `interval` until it holds or the deadline passes; returns its last answer.
 // The one way a test waits: on a condition, with a deadline that fails the test rather than hangs it.
-bool WaitUntil(const std::function<bool()>& condition,
-               std::chrono::milliseconds deadline = std::chrono::seconds(10),
-               std::chrono::milliseconds interval = std::chrono::milliseconds(5));
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition,
+                             std::chrono::milliseconds deadline = std::chrono::seconds(10),
+                             std::chrono::milliseconds interval = std::chrono::milliseconds(5));
 
 // Ends the test program with a message when it is still alive `limit` after this object was made
 // and the object has not gone yet: a hang fails the test that caused it, with what hung, instead of

@@ -79,6 +79,7 @@ bool Reddish(std::uint32_t pixel) {
 class EditTest : public testing::Test {
 protected:
     static constexpr unsigned kWatchTimer = 1000;
+    static constexpr unsigned kPeerTimer = 1001;
 
     // A 300 × 150 window with `body` above a 30-high "ok" button, in a white vertical layout.
     void Open(const std::wstring& body) {
@@ -129,8 +130,8 @@ protected:
 
     // Runs the window's loop until `done` holds or `limit` passes (false then). `tick` sees every
     // message before it is handled.
-    bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
-                  const std::function<void(const Platform::Message&)>& tick = {}) {
+    [[nodiscard]] bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds limit,
+                                const std::function<void(const Platform::Message&)>& tick = {}) {
         // The watch timer wakes the loop when nothing else would.
         Platform::SetTimer(Handle(), kWatchTimer, 20);
         const auto end = std::chrono::steady_clock::now() + limit;
@@ -146,15 +147,22 @@ protected:
         return held;
     }
 
-    // Timer messages of the window other than the watch's during `duration`.
-    int TimerTicksDuring(std::chrono::milliseconds duration) {
-        int ticks = 0;
-        RunUntil([] { return false; }, duration,
-                 [&](const Platform::Message& message) {
-                     if (message.window == Handle() && message.message == Platform::Msg::kTimer &&
-                         message.wParam != kWatchTimer)
-                         ++ticks;
-                 });
+    // Timer messages of the window other than the test's own until a timer of `period` set now has
+    // ticked twice: any timer of that period still running was due before that second tick.
+    int OtherTimerTicksWithin(unsigned period) {
+        int ticks = 0, peerTicks = 0;
+        Platform::SetTimer(Handle(), kPeerTimer, period);
+        EXPECT_TRUE(RunUntil([&] { return peerTicks == 2; }, std::chrono::seconds(60),
+                             [&](const Platform::Message& message) {
+                                 if (message.window != Handle() || message.message != Platform::Msg::kTimer)
+                                     return;
+                                 if (message.wParam == kPeerTimer)
+                                     ++peerTicks;
+                                 else if (message.wParam != kWatchTimer)
+                                     ++ticks;
+                             }))
+            << "the peer timer did not tick twice";
+        Platform::KillTimer(Handle(), kPeerTimer);
         return ticks;
     }
 
@@ -442,7 +450,7 @@ TEST_F(EditTest, LosingTheFocusEndsEditingAndStopsTheCaret) {
 
     ClickInto(L"ok");
     EXPECT_FALSE(Edit().IsEditing());
-    EXPECT_EQ(TimerTicksDuring(3 * std::chrono::milliseconds(CEditUI::kCaretBlinkMilliseconds)), 0);
+    EXPECT_EQ(OtherTimerTicksWithin(CEditUI::kCaretBlinkMilliseconds), 0);
     // The caret's ticks stayed inside the edit.
     EXPECT_TRUE(Sent(L"timer").empty());
 

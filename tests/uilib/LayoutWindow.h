@@ -26,7 +26,7 @@ inline void PumpReady() {
 }
 
 // Runs messages until `done` holds; false when it still does not after `milliseconds`.
-inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 10000) {
+[[nodiscard]] inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 10000) {
     return TestSupport::WaitUntil(
         [&] {
             PumpReady();
@@ -91,7 +91,8 @@ public:
         if (window == Platform::kNoWindow)
             return window;
         this->ShowWindow();
-        PumpUntil([this] { return !NotesOf(L"windowinit").empty(); });
+        EXPECT_TRUE(PumpUntil([this] { return !NotesOf(L"windowinit").empty(); }))
+            << "the window never painted";
         PumpReady();
         return window;
     }

@@ -113,7 +113,7 @@ TEST(LayoutWindowTest, ClickingACheckBoxClicksThenChangesItsSelection) {
     ASSERT_TRUE(agree->GetCheck());
     window.notes.clear();
     LayoutWindow::Display().click(window.Screen(Centre(agree)));
-    PumpUntil([&] { return window.notes.size() >= 2; });
+    ASSERT_TRUE(PumpUntil([&] { return window.notes.size() >= 2; }));
     EXPECT_FALSE(agree->GetCheck());
     std::vector<std::wstring> types;
     for (const Note& note : window.notes)

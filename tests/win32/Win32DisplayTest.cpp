@@ -224,7 +224,7 @@ TEST_F(Win32DisplayTest, KeysAndCharactersReachTheFocusedWindow) {
     };
     EXPECT_EQ(typed, expected);
     SendKey(VK_ESCAPE, false);
-    PumpUntil([&] { return !IsKeyDown(VK_ESCAPE); });
+    EXPECT_TRUE(PumpUntil([&] { return !IsKeyDown(VK_ESCAPE); })) << "Escape stays down for the next test";
 }
 
 TEST_F(Win32DisplayTest, DraggingTheCaptionMovesTheWindowWithThePointer) {

@@ -42,8 +42,8 @@ private:
 };
 
 // Runs this thread's messages until `done` holds; false when the deadline passes first.
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds deadline = std::chrono::seconds(10));
+[[nodiscard]] bool PumpUntil(const std::function<bool()>& done,
+                             std::chrono::milliseconds deadline = std::chrono::seconds(10));
 
 // The user's pointer and keyboard, through SendInput. The pointer goes where the system can put it;
 // where it went is ::GetCursorPos's answer.

@@ -76,11 +76,11 @@ install_dir=$(winepath -u "$install_path" 2>/dev/null)
 [ -f "$install_dir/Tovaclip.exe" ] || fail "the product is not in $install_path ($install_dir)"
 [ -f "$(winepath -u "$uninstaller" 2>/dev/null)" ] || fail "the uninstaller $uninstaller is missing"
 
-# The update: the earlier installation's uninstaller (a copy in the temporary folder) runs first.
+# The update: the package is downloaded and checked first, then the earlier installation's
+# uninstaller (a copy in the temporary folder) runs, then the package.
 run second
-first_event=$(awk -F '\t' '$1 ~ /^[0-9]+$/ && $1 != 1002 && $1 != 2002 && $1 != 5002 { print $1; exit }' \
-    "$work/run-second.lines")
-[ "$first_event" = 5003 ] || fail "the second run did not begin by uninstalling the earlier installation"
+order=$(awk -F '\t' '$1 == 1003 || $1 == 5003 || $1 == 2001 { printf "%s ", $1 }' "$work/run-second.lines")
+[ "$order" = "1003 5003 2001 " ] || fail "the second run's stages came in the order $order"
 grep -q $'^2003\t' "$work/run-second.lines" || fail "the second run did not report a finished installation"
 [ -f "$install_dir/Tovaclip.exe" ] || fail "the product is gone after the update"
 [ "$(value InstallPath)" = "$install_path" ] || fail "the update moved the installation"

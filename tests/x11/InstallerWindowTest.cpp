@@ -57,10 +57,11 @@ TEST(InstallerWindow, TheCloseButtonAsksFirstAndOnlyYesCloses) {
     ClickControl(tip, "ExitTipWnd.xml", "cancelBtn");
     ASSERT_TRUE(TestSupport::WaitUntil([&] { return !FindWindow("消息框", question, tip, 0); },
                                        std::chrono::milliseconds(5000)));
-    EXPECT_EQ(setup.WaitForExit(300), -1) << "answering no closed the installer";
 
+    // The question asked again shows that answering no left the installer running.
     ClickControl(rect, "MainWnd.xml", "closebtn");
     ASSERT_TRUE(FindWindow("消息框", question, tip));
+    EXPECT_EQ(setup.WaitForExit(0), -1) << "answering no closed the installer";
     ClickControl(tip, "ExitTipWnd.xml", "okBtn");
     EXPECT_EQ(setup.WaitForExit(10000), 0);
     EXPECT_FALSE(std::filesystem::exists(machine.installDir() / "Tovaclip.exe"));

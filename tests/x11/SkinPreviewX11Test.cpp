@@ -30,8 +30,10 @@ TEST(SkinPreviewX11, ShowsARealWindowThatDragsIgnoresEscapeAndClosesByItsCloseBu
                         .c_str()),
         0);
     Platform::Rect after = before;
-    TestSupport::WaitUntil([&] { return FindWindow("skin-preview", window, after, 0) && after != before; },
-                           std::chrono::seconds(10), std::chrono::milliseconds(20));
+    EXPECT_TRUE(TestSupport::WaitUntil(
+        [&] { return FindWindow("skin-preview", window, after, 0) && after != before; },
+        std::chrono::seconds(10), std::chrono::milliseconds(20)))
+        << "the drag did not move the window";
     EXPECT_EQ(after, Offset(before, 50, 30));
     EXPECT_EQ(preview.WaitForExit(0), -1) << "Escape closed the window";
 

@@ -83,7 +83,7 @@ int RunWhilePumping(const std::string& command) {
         status = std::system(command.c_str());
         done = true;
     });
-    LayoutWindow::PumpUntil([&] { return done.load(); }, 20000);
+    EXPECT_TRUE(LayoutWindow::PumpUntil([&] { return done.load(); }, 60000)) << command << " did not end";
     runner.join();
     LayoutWindow::PumpReady();
     return status;

@@ -269,7 +269,7 @@ TEST(X11Window, TheScreenShowsTheWindowsOwnPixels) {
     ASSERT_TRUE(pixels && region);
     int compared = 0, different = -1;
     // Exposures and paints land in their own time: the screen catches up within the deadline.
-    PumpUntil([&] {
+    EXPECT_TRUE(PumpUntil([&] {
         const std::vector<std::uint32_t> screen = Screenshot(rect);
         if (screen.size() != static_cast<size_t>(rect.width() * rect.height()))
             return false;
@@ -284,9 +284,9 @@ TEST(X11Window, TheScreenShowsTheWindowsOwnPixels) {
             }
         }
         return different == 0;
-    });
+    })) << different
+        << " of " << compared << " pixels differ";
     EXPECT_GT(compared, 60000);
-    EXPECT_EQ(different, 0);
 }
 
 TEST(X11Window, TheIconComesFromTheEmbeddedIconResource) {

@@ -170,6 +170,7 @@ TEST_F(RegistrationTest, HandOverFilesGetANewDeviceIdEachTime) {
     std::filesystem::create_directories(dir);
     WriteFile(dir + "/set.ini", "[Uninstall]\nIsOverride=false\n");
     const std::string locale = std::setlocale(LC_ALL, nullptr);
+    const std::time_t before = std::time(nullptr);
 
     WriteHandOverFiles(wide(dir), L"TovaclipSetup-1.7.9.exe");
     const std::wstring firstId = installValue(L"DeviceID", dir);
@@ -195,7 +196,10 @@ TEST_F(RegistrationTest, HandOverFilesGetANewDeviceIdEachTime) {
     std::tm parsed{};
     std::istringstream(stamp) >> std::get_time(&parsed, "%Y-%m-%d %H:%M:%S");
     parsed.tm_isdst = -1;
-    EXPECT_LE(std::abs(std::difftime(std::time(nullptr), std::mktime(&parsed))), 5.0) << stamp;
+    // Written between the clock's readings before and after, whatever time passed between them.
+    const std::time_t written = std::mktime(&parsed);
+    EXPECT_LE(before, written) << stamp;
+    EXPECT_LE(written, std::time(nullptr)) << stamp;
 }
 
 TEST_F(RegistrationTest, AnalyticsFolderIsThePerUserDataFolderElseAPrivateSharedOne) {

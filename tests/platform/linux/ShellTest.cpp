@@ -1,5 +1,6 @@
 #include "platform/Shell.h"
 
+#include "tests/support/ScopedCurrentDirectory.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TestSupport.h"
 
@@ -110,11 +111,10 @@ TEST(ShellTest, StartProgramAcceptsARelativePathWithAnotherWorkingDirectory) {
     TempDir elsewhere;
     auto marker = dir.path() / "marker";
     writeScript(dir.path() / "product", reportTo(marker));
-    auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(dir.path());
-    bool started = StartProgram(L"./product", elsewhere.wide());
-    std::filesystem::current_path(previous);
-    ASSERT_TRUE(started);
+    {
+        ScopedCurrentDirectory current(dir.path());
+        ASSERT_TRUE(StartProgram(L"./product", elsewhere.wide()));
+    }
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(marker); }));
     EXPECT_NE(ReadFile(marker).find(elsewhere.path().string() + "\n"), std::string::npos);
 }

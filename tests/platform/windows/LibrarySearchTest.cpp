@@ -1,5 +1,6 @@
 #include "platform/LibrarySearch.h"
 
+#include "tests/support/ScopedCurrentDirectory.h"
 #include "tests/support/TestSupport.h"
 
 #include <windows.h>
@@ -43,8 +44,7 @@ TEST(LibrarySearch, APlantedLibraryIsNotFoundAndSystemLibrariesComeFromTheSystem
     TestSupport::TempDir dir;
     for (const char* name : {"tova-planted-before.dll", "tova-planted-after.dll"})
         fs::copy_file(system / "msimg32.dll", dir.path() / name);
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir.path());
+    ScopedCurrentDirectory current(dir.path());
     for (const wchar_t* name : {L"d3d8.dll", L"ieframe.dll"})
         ASSERT_EQ(GetModuleHandleW(name), nullptr) << "loaded already: the test would show nothing";
 
@@ -61,5 +61,4 @@ TEST(LibrarySearch, APlantedLibraryIsNotFoundAndSystemLibrariesComeFromTheSystem
     for (HMODULE library : {before, after})
         if (library)
             FreeLibrary(library);
-    fs::current_path(previous);
 }

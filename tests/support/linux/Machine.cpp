@@ -1,7 +1,10 @@
 #include "tests/support/Machine.h"
 
 #include <csignal>
+#include <gtest/gtest.h>
+#include <regex>
 #include <string>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -42,10 +45,27 @@ void EndProcess(uint32_t process) {
         return;
     // Gone once it runs nothing any more: an ended child that nobody has waited for has no executable.
     const fs::path executable = "/proc/" + std::to_string(process) + "/exe";
-    TestSupport::WaitUntil([&] {
+    const bool ended = TestSupport::WaitUntil([&] {
         std::error_code gone;
         return fs::read_symlink(executable, gone).empty();
     });
+    if (!ended)
+        ADD_FAILURE() << "process " << process << " still runs after it was asked to end";
+}
+
+// The seat's active user as logind records it; an administrator's account is root's or one in an
+// administrators' group, as `id` lists the account's groups.
+MachineAdminFacts ThisMachinesAdminFacts() {
+    MachineAdminFacts facts{false, geteuid() == 0};
+    const std::string seat = TestSupport::ReadFile("/run/systemd/seats/seat0");
+    std::smatch active;
+    if (std::regex_search(seat, active, std::regex("(^|\n)ACTIVE_UID=([0-9]+)"))) {
+        const std::string user = active[2].str();
+        const std::string groups = TestSupport::RunCommand("id -nG " + user + " 2>/dev/null").output;
+        facts.consoleUserIsAdministrator =
+            user == "0" || std::regex_search(groups, std::regex("(^| )(sudo|wheel|admin)(\\s|$)"));
+    }
+    return facts;
 }
 
 const wchar_t kPackageJoinSeparator = L'/';

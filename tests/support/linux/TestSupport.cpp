@@ -44,8 +44,9 @@ std::string CaptureStandardError(const std::function<void()>& body) {
     TempDir dir;
     auto path = dir.path() / "stderr";
     int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int saved = dup(STDERR_FILENO);
-    dup2(file, STDERR_FILENO);
+    int saved = file < 0 ? -1 : dup(STDERR_FILENO);
+    if (saved < 0 || dup2(file, STDERR_FILENO) < 0)
+        throw std::runtime_error("cannot send standard error to " + path.string());
     body();
     dup2(saved, STDERR_FILENO);
     close(saved);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sddl.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 namespace fs = std::filesystem;
@@ -75,8 +76,15 @@ uint32_t RunningFrom(const fs::path& path) {
 
 void EndProcess(uint32_t process) {
     Handle handle(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process), CloseHandle);
-    if (handle && TerminateProcess(handle.get(), 1))
-        WaitForSingleObject(handle.get(), 10000);
+    if (handle && TerminateProcess(handle.get(), 1) &&
+        WaitForSingleObject(handle.get(), 60000) != WAIT_OBJECT_0)
+        ADD_FAILURE() << "process " << process << " still runs after it was ended";
+}
+
+// The tests' Wine prefix has one session, whose user's account has a guest's privilege; whether this
+// process holds administrator rights is the shell's answer.
+MachineAdminFacts ThisMachinesAdminFacts() {
+    return {false, IsUserAnAdmin() != FALSE};
 }
 
 const wchar_t kPackageJoinSeparator = L'\\';

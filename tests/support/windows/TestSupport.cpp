@@ -79,8 +79,9 @@ std::string CaptureStandardError(const std::function<void()>& body) {
     auto path = dir.path() / "stderr";
     std::fflush(stderr);
     int file = _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _S_IREAD | _S_IWRITE);
-    int saved = _dup(2);
-    _dup2(file, 2);
+    int saved = file < 0 ? -1 : _dup(2);
+    if (saved < 0 || _dup2(file, 2) != 0)
+        throw std::runtime_error("cannot send standard error to " + path.string());
     body();
     std::fflush(stderr);
     _dup2(saved, 2);
