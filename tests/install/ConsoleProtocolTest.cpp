@@ -157,6 +157,7 @@ TEST(UnInstallerConsole, KeysGiveTheirEventsAndResults) {
 }
 
 TEST(ConsoleLineReader, HandsOverOnlyWholeLinesWhateverTheReadsCut) {
+    using namespace std::string_literals; // reads that hold NUL bytes
     struct Case {
         std::vector<std::string> reads;
         std::vector<std::string> lines;
@@ -171,9 +172,9 @@ TEST(ConsoleLineReader, HandsOverOnlyWholeLinesWhateverTheReadsCut) {
         {{"Progress=1\nState=Succ", "ess"}, {"Progress=1"}, "State=Success"},
         {{"\n", "", "x"}, {""}, "x"},
         // A NUL byte ends the text of its line only; the line after it is whole.
-        {{std::string("Progress=0.5\0junk\nState=Success\n", 32)}, {"Progress=0.5", "State=Success"}, ""},
-        {{std::string("a\0b", 3), "c\nd\n"}, {"a", "d"}, ""},
-        {{std::string("\0x\nrest\0", 10)}, {""}, "rest"},
+        {{"Progress=0.5\0junk\nState=Success\n"s}, {"Progress=0.5", "State=Success"}, ""},
+        {{"a\0b"s, "c\nd\n"}, {"a", "d"}, ""},
+        {{"\0x\nrest\0"s}, {""}, "rest"},
     };
     for (const Case& c : cases) {
         ConsoleLineReader reader;
