@@ -2,11 +2,10 @@
 
 #include "platform/KnownFolders.h"
 #include "platform/RegularFile.h"
-#include "platform/TextCodec.h"
+#include "utils/Folders.h"
 #include "utils/HardDiskManager.h"
 #include "utils/Network.h"
 
-#include <cstdio>
 #include <cwchar>
 #include <iterator>
 #include <string_view>
@@ -16,15 +15,14 @@ namespace {
 constexpr size_t kReportBuffer = 200;
 
 // True when the package file can be created (and is deleted again). Created afresh, never opened
-// through whatever someone else may have put at its name in the installation folder.
+// through whatever may stand at its name.
 bool packageWritable(const std::wstring& packagePath) {
-    const std::string path = Platform::NativeText(packagePath);
-    std::remove(path.c_str());
+    Utils::RemoveFile(packagePath);
     Platform::RegularFile file(packagePath, Platform::FileOpening::CreateNew);
     if (!file.IsOpen())
         return false;
     file.Close();
-    std::remove(path.c_str());
+    Utils::RemoveFile(packagePath);
     return true;
 }
 
